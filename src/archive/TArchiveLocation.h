@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where the archive lives: an SQLite file on this machine or a PostgreSQL
+// database that a team shares.
+struct TArchiveLocation {
+    enum class Engine { Sqlite, Postgresql };
+
+    Engine engine = Engine::Sqlite;
+    QString database; // the SQLite file, or the PostgreSQL database name
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    // How long a write waits for another program's write to end.
+    int busyTimeoutMs = 2000;
+
+    // postgresql://user[:password]@host[:port]/db, or a path (or file: URL)
+    // of an SQLite file; nullopt, with the reason, for anything else.
+    static std::optional<TArchiveLocation> fromUrl(const QString& url, QString* error);
+    // The SQLite file in the user's application data folder.
+    static TArchiveLocation userDefault();
+
+    // For messages: the file, or user@host:port/db without the password.
+    QString displayName() const;
+};

@@ -1,0 +1,73 @@
+#include "archive/TArchiveLocation.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Engine = TArchiveLocation::Engine;
+
+TEST(ArchiveLocationTest, UrlsNameAServerOrAFile)
+{
+    struct Case {
+        const char* url;
+        Engine engine;
+        const char* database;
+        const char* host;
+        int port;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"postgresql://korvi@db.lab/archive", Engine::Postgresql, "archive", "db.lab", 5432, "korvi", ""},
+        {"postgresql://korvi:secret@10.0.0.5:6543/logs", Engine::Postgresql, "logs", "10.0.0.5", 6543, "korvi",
+         "secret"},
+        {"postgres://127.0.0.1/archive", Engine::Postgresql, "archive", "127.0.0.1", 5432, "", ""},
+        {"/var/lib/korvi/archive.sqlite", Engine::Sqlite, "/var/lib/korvi/archive.sqlite", "", 5432, "", ""},
+        {"file:///srv/archive.sqlite", Engine::Sqlite, "/srv/archive.sqlite", "", 5432, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        QString error;
+        const std::optional<TArchiveLocation> location = TArchiveLocation::fromUrl(QString::fromUtf8(c.url), &error);
+        ASSERT_TRUE(location) << error.toStdString();
+        EXPECT_EQ(location->engine, c.engine);
+        EXPECT_EQ(location->database, QString::fromUtf8(c.database));
+        EXPECT_EQ(location->host, QString::fromUtf8(c.host));
+        EXPECT_EQ(location->port, c.port);
+        EXPECT_EQ(location->user, QString::fromUtf8(c.user));
+        EXPECT_EQ(location->password, QString::fromUtf8(c.password));
+        EXPECT_FALSE(location->displayName().contains(QStringLiteral("secret")));
+    }
+}
+
+TEST(ArchiveLocationTest, ARelativeFileIsTakenFromTheCurrentFolder)
+{
+    QString error;
+    const std::optional<TArchiveLocation> location = TArchiveLocation::fromUrl(QStringLiteral("a/b.sqlite"), &error);
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->database, QDir::current().absoluteFilePath(QStringLiteral("a/b.sqlite")));
+}
+
+TEST(ArchiveLocationTest, WhatIsNoArchiveSaysWhy)
+{
+    struct Case {
+        const char* url;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"postgresql://korvi@db.lab", "postgresql://пользователь@сервер/база"},
+        {"postgresql:///archive", "postgresql://пользователь@сервер/база"},
+        {"mysql://korvi@db.lab/archive", "mysql"},
+        {"", "Не указан файл архива"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        QString error;
+        EXPECT_FALSE(TArchiveLocation::fromUrl(QString::fromUtf8(c.url), &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mentions))) << error.toStdString();
+    }
+}
+
+} // namespace
