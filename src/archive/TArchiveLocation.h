@@ -17,8 +17,16 @@ struct TArchiveLocation {
     QString password;
     // How long a write waits for another program's write to end.
     int busyTimeoutMs = 2000;
+    // How long the PostgreSQL server may run one statement before it cancels
+    // it; a server that does not answer at all is given half as long again
+    // (replyLimitMs) before the program drops the connection. 20 s, so that
+    // a call never waits more than 30 s.
+    int statementTimeoutMs = 20000;
 
-    // postgresql://user[:password]@host[:port]/db, or a path (or file: URL)
+    int replyLimitMs() const { return statementTimeoutMs * 3 / 2; }
+
+    // postgresql://user[:password]@host[:port]/db[?timeout=SECONDS] (SECONDS:
+    // the statement time-out), or a path (or file: URL)
     // of an SQLite file; nullopt, with the reason, for anything else.
     static std::optional<TArchiveLocation> fromUrl(const QString& url, QString* error);
     // The SQLite file in the user's application data folder.

@@ -20,12 +20,13 @@ TEST(ArchiveLocationTest, UrlsNameAServerOrAFile)
         int port;
         const char* user;
         const char* password;
+        int statementTimeoutMs = 20000;
     };
     const Case cases[] = {
         {"postgresql://korvi@db.lab/archive", Engine::Postgresql, "archive", "db.lab", 5432, "korvi", ""},
         {"postgresql://korvi:secret@10.0.0.5:6543/logs", Engine::Postgresql, "logs", "10.0.0.5", 6543, "korvi",
          "secret"},
-        {"postgres://127.0.0.1/archive", Engine::Postgresql, "archive", "127.0.0.1", 5432, "", ""},
+        {"postgres://127.0.0.1/archive?timeout=90", Engine::Postgresql, "archive", "127.0.0.1", 5432, "", "", 90000},
         {"/var/lib/korvi/archive.sqlite", Engine::Sqlite, "/var/lib/korvi/archive.sqlite", "", 5432, "", ""},
         {"file:///srv/archive.sqlite", Engine::Sqlite, "/srv/archive.sqlite", "", 5432, "", ""},
     };
@@ -40,6 +41,7 @@ TEST(ArchiveLocationTest, UrlsNameAServerOrAFile)
         EXPECT_EQ(location->port, c.port);
         EXPECT_EQ(location->user, QString::fromUtf8(c.user));
         EXPECT_EQ(location->password, QString::fromUtf8(c.password));
+        EXPECT_EQ(location->statementTimeoutMs, c.statementTimeoutMs);
         EXPECT_FALSE(location->displayName().contains(QStringLiteral("secret")));
     }
 }
@@ -62,6 +64,8 @@ TEST(ArchiveLocationTest, WhatIsNoArchiveSaysWhy)
         {"postgresql://korvi@db.lab", "postgresql://пользователь@сервер/база"},
         {"postgresql:///archive", "postgresql://пользователь@сервер/база"},
         {"mysql://korvi@db.lab/archive", "mysql"},
+        {"postgresql://korvi@db.lab/archive?timeout=0", "timeout=0: нужно целое число секунд от 1 до 3600"},
+        {"postgresql://korvi@db.lab/archive?timeout=5s", "timeout=5s"},
         {"", "Не указан файл архива"},
     };
     for (const Case& c : cases) {
