@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,7 +15,12 @@ struct TArchiveLocation {
     QString host;
     int port = 5432;
     QString user;
+    // Never from the URL, where others read it: from the desktop's secret
+    // store when the server asks for one and no ~/.pgpass line gives it.
     QString password;
+    // libpq's own connection parameters given in the URL (sslmode=require,
+    // connect_timeout=10, ...), as name=value for libpq to apply.
+    QStringList libpqParameters;
     // How long a write waits for another program's write to end.
     int busyTimeoutMs = 2000;
     // How long the PostgreSQL server may run one statement before it cancels
@@ -25,9 +31,10 @@ struct TArchiveLocation {
 
     int replyLimitMs() const { return statementTimeoutMs * 3 / 2; }
 
-    // postgresql://user[:password]@host[:port]/db[?timeout=SECONDS] (SECONDS:
-    // the statement time-out), or a path (or file: URL)
-    // of an SQLite file; nullopt, with the reason, for anything else.
+    // postgresql://user@host[:port]/db[?timeout=SECONDS&sslmode=...] (SECONDS:
+    // the statement time-out; the other parameters libpq's, of
+    // PassedLibpqParameters), or a path (or file: URL) of an SQLite file;
+    // nullopt, with the reason, for anything else, a password in the URL too.
     static std::optional<TArchiveLocation> fromUrl(const QString& url, QString* error);
     // The SQLite file in the user's application data folder.
     static TArchiveLocation userDefault();
@@ -38,4 +45,15 @@ struct TArchiveLocation {
 
     // For messages: the file, or user@host:port/db without the password.
     QString displayName() const;
+    // Whether this account may change the SQLite file and keep its journal
+    // beside it; a file marked read-only counts as unwritable even for an
+    // account the system would let write it. Always true for a server.
+    bool writable() const;
 };
+
+// How to give the archive server's password instead of in its URL, as the
+// end of a message.
+QString ArchivePasswordAdvice();
+
+// The libpq parameters an archive's URL may carry; any other is refused.
+const QStringList& PassedLibpqParameters();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using Engine = TArchiveLocation::Engine;
@@ -352,18 +354,83 @@ TEST(ArchiveCommandWithoutAnArchive, AnArchiveThatCannotBeUsedIsNamed)
         const char* name;
         QString archive;
         const char* mentions;
+        QStringList verb = {"--archive-list"};
     };
     const Case cases[] = {
-        {"read-only file", readOnly, "только для чтения"},
+        {"read-only file written", readOnly, "только для чтения", {"--archive-import", dir.path()}},
+        {"read-only file with no archive read", readOnly, "нет архива программы"},
         {"unknown kind", "mysql://korvi@db/archive", "mysql"},
         {"no server", "postgresql://korvi@127.0.0.1:1/archive", "Нет связи с сервером архива"},
+        {"a password in the address", "postgresql://korvi:hunter2@127.0.0.1:1/archive",
+         "уберите его из адреса и впишите его в ~/.pgpass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun failed = korviMonitor({"--archive-list", "--archive=" + c.archive});
+        const ProgramRun failed = korviMonitor(c.verb + QStringList{"--archive=" + c.archive});
         EXPECT_EQ(failed.exitCode, 1);
         EXPECT_TRUE(failed.errors.contains(QString::fromUtf8(c.mentions))) << failed.errors.toStdString();
+        EXPECT_FALSE(failed.errors.contains(QStringLiteral("hunter2"))) << failed.errors.toStdString();
     }
+}
+
+// An archive in a folder the user may only read, as a colleague's archive
+// on a shared drive: the list and the export read it, and the export says
+// that the archive's trail could not note its files. Root may write
+// anything, so under root the program runs as the account "nobody".
+TEST(ArchiveCommandOnAReadOnlyArchive, ListsAndExportsWithoutChangingIt)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkpath("archive") && folder.mkpath("logs") && folder.mkpath("out"));
+    const QString archive = folder.filePath("archive/archive.sqlite");
+    QFile log(folder.filePath("logs/2400123.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.write(makeLog(3, 300)) > 0);
+    log.close();
+    ASSERT_EQ(korviMonitor({"--archive-import", folder.filePath("logs"), "--archive=" + archive}).exitCode, 0);
+
+    const bool root = ::geteuid() == 0;
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | enterable | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath("out"), readable | enterable | QFile::WriteOwner
+                                                                  | QFile::WriteGroup | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(archive, root ? readable | QFile::WriteOwner : readable));
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath("archive"),
+                                      root ? readable | enterable | QFile::WriteOwner : readable | enterable));
+    const auto run = [root](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        if (root)
+            process.start("runuser", QStringList{"-u", "nobody", "--", KORVI_MONITOR_PATH} + arguments);
+        else
+            process.start(KORVI_MONITOR_PATH, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return ProgramRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                          QString::fromUtf8(process.readAllStandardError())};
+    };
+
+    const ProgramRun list = run({"--archive-list", "--archive=" + archive});
+    EXPECT_EQ(list.exitCode, 0) << list.errors.toStdString();
+    const QStringList rows = list.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2) << list.output.toStdString();
+    const QString id = rows[1].section(u'\t', 0, 0);
+
+    const QString csv = folder.filePath("out/2400123.csv");
+    const ProgramRun exported = run({"--archive-export", id, "--csv", csv, "--archive=" + archive});
+    EXPECT_EQ(exported.exitCode, 0) << exported.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(csv).size() > 0);
+    EXPECT_TRUE(exported.errors.contains(
+        QStringLiteral("файл архива %1 доступен только для чтения, в его журнале не отмечено: csv %2").arg(archive, csv)))
+        << exported.errors.toStdString();
+
+    EXPECT_EQ(QDir(folder.filePath("archive")).entryList(QDir::Files), QStringList{"archive.sqlite"});
+    TArchiveLocation location;
+    location.database = archive;
+    QString error;
+    const std::unique_ptr<TArchive> reader = TArchive::open(location, &error, TArchiveAccess::ReadOnly);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->events(id.toLongLong(), &error).size(), 1u) << error.toStdString();
+    QFile::setPermissions(folder.filePath("archive"), readable | enterable | QFile::WriteOwner);
 }
 
 // The server stops while it holds a command's statement (a lock keeps the
@@ -403,9 +470,16 @@ TEST(ArchiveCommandWithoutAnArchive, TheDefaultArchiveIsInTheUsersDataFolder)
     QTemporaryDir home;
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    const QString archive = home.filePath("korvi-monitor/archive.sqlite");
+    // A list only reads: it names the archive not made yet.
+    const ProgramRun none = korviMonitor({"--archive-list"}, environment);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.errors.contains(archive)) << none.errors.toStdString();
+    const ProgramRun import = korviMonitor({"--archive-import", home.path()}, environment);
+    EXPECT_EQ(import.exitCode, 0) << import.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(archive));
     const ProgramRun list = korviMonitor({"--archive-list"}, environment);
     EXPECT_EQ(list.exitCode, 0) << list.errors.toStdString();
-    EXPECT_TRUE(QFile::exists(home.filePath("korvi-monitor/archive.sqlite")));
 }
 
 } // namespace

@@ -19,16 +19,23 @@ TEST(ArchiveLocationTest, UrlsNameAServerOrAFile)
         const char* host;
         int port;
         const char* user;
-        const char* password;
         int statementTimeoutMs = 20000;
+        QStringList libpqParameters = {};
     };
     const Case cases[] = {
-        {"postgresql://korvi@db.lab/archive", Engine::Postgresql, "archive", "db.lab", 5432, "korvi", ""},
-        {"postgresql://korvi:secret@10.0.0.5:6543/logs", Engine::Postgresql, "logs", "10.0.0.5", 6543, "korvi",
-         "secret"},
-        {"postgres://127.0.0.1/archive?timeout=90", Engine::Postgresql, "archive", "127.0.0.1", 5432, "", "", 90000},
-        {"/var/lib/korvi/archive.sqlite", Engine::Sqlite, "/var/lib/korvi/archive.sqlite", "", 5432, "", ""},
-        {"file:///srv/archive.sqlite", Engine::Sqlite, "/srv/archive.sqlite", "", 5432, "", ""},
+        {"postgresql://korvi@db.lab/archive", Engine::Postgresql, "archive", "db.lab", 5432, "korvi"},
+        {"postgresql://korvi@10.0.0.5:6543/logs", Engine::Postgresql, "logs", "10.0.0.5", 6543, "korvi"},
+        {"postgres://127.0.0.1/archive?timeout=90", Engine::Postgresql, "archive", "127.0.0.1", 5432, "", 90000},
+        // libpq's own parameters pass on, quoted for its connection string.
+        {"postgresql://korvi@db.lab/archive?sslmode=verify-full&sslrootcert=/etc/ssl/lab%20ca.crt&timeout=30&"
+         "connect_timeout=10&application_name=desk%203",
+         Engine::Postgresql, "archive", "db.lab", 5432, "korvi", 30000,
+         {"sslmode='verify-full'", "sslrootcert='/etc/ssl/lab ca.crt'", "connect_timeout='10'",
+          "application_name='desk 3'"}},
+        {"postgresql://korvi@db.lab/archive?application_name=it's%5Cme", Engine::Postgresql, "archive", "db.lab", 5432,
+         "korvi", 20000, {"application_name='it\\'s\\\\me'"}},
+        {"/var/lib/korvi/archive.sqlite", Engine::Sqlite, "/var/lib/korvi/archive.sqlite", "", 5432, ""},
+        {"file:///srv/archive.sqlite", Engine::Sqlite, "/srv/archive.sqlite", "", 5432, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -40,9 +47,8 @@ TEST(ArchiveLocationTest, UrlsNameAServerOrAFile)
         EXPECT_EQ(location->host, QString::fromUtf8(c.host));
         EXPECT_EQ(location->port, c.port);
         EXPECT_EQ(location->user, QString::fromUtf8(c.user));
-        EXPECT_EQ(location->password, QString::fromUtf8(c.password));
         EXPECT_EQ(location->statementTimeoutMs, c.statementTimeoutMs);
-        EXPECT_FALSE(location->displayName().contains(QStringLiteral("secret")));
+        EXPECT_EQ(location->libpqParameters, c.libpqParameters);
     }
 }
 
@@ -66,6 +72,11 @@ TEST(ArchiveLocationTest, WhatIsNoArchiveSaysWhy)
         {"mysql://korvi@db.lab/archive", "mysql"},
         {"postgresql://korvi@db.lab/archive?timeout=0", "timeout=0: нужно целое число секунд от 1 до 3600"},
         {"postgresql://korvi@db.lab/archive?timeout=5s", "timeout=5s"},
+        {"postgresql://korvi@db.lab/archive?sslmod=require", "«sslmod»: допустимы timeout, sslmode"},
+        {"postgresql://korvi@db.lab/archive?password=secret", "«password»"},
+        {"postgresql://korvi@db.lab/archive?sslrootcert=a;b", "sslrootcert должен иметь значение без «;»"},
+        {"postgresql://korvi@db.lab/archive?sslmode=", "sslmode должен иметь значение"},
+        {"postgresql://korvi:secret@10.0.0.5:6543/logs", "впишите его в ~/.pgpass (или в файл из PGPASSFILE)"},
         {"", "Не указан файл архива"},
     };
     for (const Case& c : cases) {
@@ -73,6 +84,7 @@ TEST(ArchiveLocationTest, WhatIsNoArchiveSaysWhy)
         QString error;
         EXPECT_FALSE(TArchiveLocation::fromUrl(QString::fromUtf8(c.url), &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.mentions))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("secret"))) << error.toStdString();
     }
 }
 
@@ -97,6 +109,12 @@ TEST(ArchiveLocationTest, TheCommandLineThenTheSettingThenTheUsersFileIsChosen)
     setting(QStringLiteral("mysql://korvi@db.lab/team"));
     EXPECT_FALSE(TArchiveLocation::chosen({}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("archive/url")) && error.contains(QStringLiteral("mysql")))
+        << error.toStdString();
+
+    // A password kept in the settings file is plain text there.
+    setting(QStringLiteral("postgresql://korvi:secret@db.lab/team"));
+    EXPECT_FALSE(TArchiveLocation::chosen({}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("archive/url")) && error.contains(QStringLiteral("~/.pgpass")))
         << error.toStdString();
 }
 
