@@ -432,7 +432,17 @@ QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics
             group.figure(line);
         return group.group();
     };
-    return {SummaryLines(formats).text(QStringLiteral("Прибор"), header.deviceLabel).group(), figures.group(),
+    SummaryLines device(formats);
+    device.text(QStringLiteral("Прибор"), header.deviceLabel);
+    // The log it came from, where the report knows it, so that a filed report leads back to its record.
+    if (!header.recordsSha256.isEmpty()) {
+        device.text(QStringLiteral("Журнал, SHA-256"), header.recordsSha256);
+        if (header.archiveEntry)
+            device.count(QStringLiteral("Запись архива №"), *header.archiveEntry);
+        else
+            device.text(QStringLiteral("Запись архива №"), QStringLiteral("в архиве не найден"));
+    }
+    return {device.group(), figures.group(),
             levels.group(), typed(metrology.kinetic), typed(metrology.excursions), typed(metrology.gaps)};
 }
 

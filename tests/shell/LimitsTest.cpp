@@ -6,6 +6,7 @@
 #include "ViewerControls.h"
 
 #include "chart/TChart.h"
+#include "data/CellFormatter.h"
 #include "data/LogGenerator.h"
 #include "data/MeasurementStore.h"
 #include "data/RowSpanView.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 
 // The metrology grid's first excursion line, below the mean kinetic temperature's five.
@@ -51,6 +53,7 @@ private slots:
     void loggerLevelsStandInUntilTheUserChooses();
     void everyWindowReadsTheOneKeeper();
     void theActivationEnergyIsTypedKeptAndStatedBesideTheKineticTemperature();
+    void theExcursionListShowsEachExcursionOfTheLimitsInUse();
 
 private:
     // The program's windows with a typical log loaded and the statistics window shown.
@@ -204,11 +207,11 @@ void LimitsTest::limitsAreKeptForTheNextWindowAndGoIntoTheReport()
     QVERIFY(reader.waitForFinished(60000));
     const QJsonObject summary =
         QJsonDocument::fromJson(reader.readAllStandardOutput()).array()[0].toObject()["cells"].toObject();
-    QCOMPARE(summary["A18"].toObject()["value"].toString(), QStringLiteral("Нижний предел температуры, *С"));
-    QCOMPARE(summary["B18"].toObject()["value"].toDouble(), -5.0);
-    QCOMPARE(summary["B19"].toObject()["value"].toDouble(), 25.5);
-    QCOMPARE(summary["B19"].toObject()["format"].toString(), QStringLiteral("0.0"));
-    QCOMPARE(summary["A31"].toObject()["value"].toString(), QStringLiteral("Время выше 25,5 *С"));
+    QCOMPARE(summary["A20"].toObject()["value"].toString(), QStringLiteral("Нижний предел температуры, *С"));
+    QCOMPARE(summary["B20"].toObject()["value"].toDouble(), -5.0);
+    QCOMPARE(summary["B21"].toObject()["value"].toDouble(), 25.5);
+    QCOMPARE(summary["B21"].toObject()["format"].toString(), QStringLiteral("0.0"));
+    QCOMPARE(summary["A33"].toObject()["value"].toString(), QStringLiteral("Время выше 25,5 *С"));
 }
 
 void LimitsTest::theLoggersLevelsAreOfferedAfterARead()
@@ -453,6 +456,34 @@ void LimitsTest::theActivationEnergyIsTypedKeptAndStatedBesideTheKineticTemperat
     QCOMPARE(StoredUserLimits(*ProgramSettings())->activationEnergy, 500000);
     QCOMPARE(LimitsChangeText(TUserLimits{}, limits().limits(), FormatLocale()),
              QStringLiteral("Ea: 83,144 → 500,000 кДж/моль"));
+}
+
+// Beside the lines, every excursion one row each, as the reports list
+// them; narrower limits list more, in the order they began.
+void LimitsTest::theExcursionListShowsEachExcursionOfTheLimitsInUse()
+{
+    const QTableView* list = statistics->findChild<QTableView*>(QStringLiteral("GridExcursions"));
+    QVERIFY(list);
+    const QAbstractItemModel& rows = *list->model();
+    QCOMPARE(rows.columnCount(), 5);
+    QCOMPARE(rows.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Предел"));
+    QCOMPARE(rows.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Экстремум"));
+    const int before = rows.rowCount();
+
+    chooseLimits({QStringLiteral("2"), QStringLiteral("8,5")});
+    const TMeasurementStore& store = simulation->windows->formMain_->store();
+    const TMetrology metrology = ComputeMetrology(store, limits().limits());
+    const std::vector<TListedExcursion> listed = ListedExcursions(metrology);
+    // A typical log spends hours above 8.5 °C, in several spells.
+    QVERIFY2(listed.size() > size_t(before), qPrintable(QString::number(before)));
+    QCOMPARE(rows.rowCount(), int(listed.size()));
+    const TCellFormatter formatter(store.loadLocale());
+    for (const int row : {0, rows.rowCount() - 1}) {
+        const QStringList texts = ExcursionRowTexts(listed[size_t(row)], limits().limits(), formatter);
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(rows.index(row, column).data().toString(), texts[column]);
+    }
+    QCOMPARE(statistics->findChild<QLabel*>(QStringLiteral("LabelUnlisted"))->text(), QString());
 }
 
 KORVI_QTEST_MAIN(LimitsTest)
