@@ -39,16 +39,16 @@ TKineticTemperature::TKineticTemperature(int activationEnergy)
 {
 }
 
-std::optional<int> TKineticTemperature::highest() const
+std::optional<TKineticTemperature::TRange> TKineticTemperature::range() const
 {
     if (highest_ < lowest_)
         return std::nullopt;
-    return highest_;
+    return TRange{lowest_, highest_};
 }
 
 std::optional<double> TKineticTemperature::value() const
 {
-    if (!highest())
+    if (!range())
         return std::nullopt;
     const TKineticScale scale(activationEnergy_, highest_);
     double weightedFactors = 0.0;
@@ -63,18 +63,23 @@ std::optional<double> TKineticTemperature::value() const
     return scale.celsius(weightedFactors, weights);
 }
 
-TKineticDays::TKineticDays(const TKineticScale& scale, qint64 firstDay, qint64 lastDay)
-    : scale_(scale)
+TKineticDays::TKineticDays(int activationEnergy, const TKineticTemperature::TRange& temperatures, qint64 firstDay,
+                           qint64 lastDay)
+    : scale_(activationEnergy, temperatures.highest)
+    , lowest_(temperatures.lowest)
+    , factors_(size_t(temperatures.highest - temperatures.lowest + 1))
     , firstDay_(firstDay)
     , days_(size_t(std::max<qint64>(lastDay - firstDay + 1, 0)))
 {
+    for (size_t index = 0; index < factors_.size(); ++index)
+        factors_[index] = scale_.factor(lowest_ + int(index));
 }
 
 void TKineticDays::add(const TCompactRecord& record, qint64 time, int interval)
 {
     if (!(record.intervalAndChannels & ChannelTemperature))
         return;
-    const double factor = scale_.factor(record.temperature);
+    const double factor = factors_[size_t(record.temperature - lowest_)];
     // The record's rows split at midnights: each day takes the rows whose moments fall on it.
     for (int row = 0; row < record.repeatCount;) {
         const qint64 moment = time + qint64(row) * interval;

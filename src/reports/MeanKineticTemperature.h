@@ -52,8 +52,13 @@ public:
 
     // In °C; empty when no row carries a temperature.
     std::optional<double> value() const;
-    // The highest temperature weighed, in tenths; none without one.
-    std::optional<int> highest() const;
+
+    // The lowest and the highest temperature weighed, in tenths; none without one.
+    struct TRange {
+        int lowest;
+        int highest;
+    };
+    std::optional<TRange> range() const;
 
 private:
     int activationEnergy_;
@@ -71,14 +76,16 @@ struct TKineticWindow {
 };
 
 // Gathers the same weights day by day, each row on the day of its moment, to
-// find the warmest window of a given number of consecutive days: sums per day,
-// then a sliding sum over the days.
+// find the warmest window of a given number of consecutive days: sums per
+// day, then the sum of each window. The weight of each temperature is taken
+// once, from a table over the rows' range.
 class TKineticDays
 {
 public:
-    // `scale` referenced to the highest temperature of the rows; `firstDay`
-    // and `lastDay` those of the first and the last row.
-    TKineticDays(const TKineticScale& scale, qint64 firstDay, qint64 lastDay);
+    // `temperatures` the range of the rows' temperatures; `firstDay` and
+    // `lastDay` the days of the earliest and the latest row.
+    TKineticDays(int activationEnergy, const TKineticTemperature::TRange& temperatures, qint64 firstDay,
+                 qint64 lastDay);
 
     // The next record: its first row at `time`, its rows `interval` seconds apart.
     void add(const TCompactRecord& record, qint64 time, int interval);
@@ -93,6 +100,8 @@ private:
         qint64 seconds = 0;
     };
     TKineticScale scale_;
+    int lowest_;
+    std::vector<double> factors_; // by temperature in tenths, from lowest_
     qint64 firstDay_;
     std::vector<Day> days_;
 };

@@ -212,8 +212,7 @@ TMetrology ComputeMetrology(const TMeasurementStore& store, const TUserLimits& l
     for (size_t limit = 0; limit < trackers.size(); ++limit)
         metrology.excursions[limit] = trackers[limit].excursions();
     if (metrology.kineticTemperature && latest - earliest > qint64(KineticWindowDays) * SecondsPerDay) {
-        TKineticDays days(TKineticScale(limits.activationEnergy, *kinetic.highest()), earliest / SecondsPerDay,
-                          latest / SecondsPerDay);
+        TKineticDays days(limits.activationEnergy, *kinetic.range(), earliest / SecondsPerDay, latest / SecondsPerDay);
         for (qsizetype i = 0; i < records.size(); ++i) {
             const TCompactRecord record = records.at(i);
             days.add(record, records.baseTime(i), IntervalSeconds(record.intervalAndChannels >> 4));
