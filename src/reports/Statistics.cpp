@@ -53,15 +53,14 @@ qint64 roundedQuotient(qint64 numerator, qint64 denominator)
     return numerator < 0 ? -magnitude : magnitude;
 }
 
-// J/mol as kJ/mol with three decimals: 83144 -> "83,144".
-QString activationEnergyText(int joulesPerMole, const QLocale& locale)
+} // namespace
+
+QString ActivationEnergyText(int joulesPerMole, const QLocale& locale)
 {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     return plain.toString(joulesPerMole / 1000.0, 'f', 3);
 }
-
-} // namespace
 
 TStatistics ComputeStatistics(const TMeasurementStore& store)
 {
@@ -182,8 +181,8 @@ QString LimitsChangeText(const TUserLimits& before, const TUserLimits& after, co
     }
     if (before.activationEnergy != after.activationEnergy) {
         changes << QStringLiteral("Ea: %1 → %2 кДж/моль")
-                       .arg(activationEnergyText(before.activationEnergy, locale),
-                            activationEnergyText(after.activationEnergy, locale));
+                       .arg(ActivationEnergyText(before.activationEnergy, locale),
+                            ActivationEnergyText(after.activationEnergy, locale));
     }
     return changes.join(QStringLiteral("; "));
 }
@@ -249,12 +248,6 @@ QString SummaryFigureText(const TSummaryFigure& figure, const TCellFormatter& fo
     return std::visit(Text{formatter}, figure);
 }
 
-QString KineticMethodText(int activationEnergy, const QLocale& locale)
-{
-    return QStringLiteral("по времени каждой строки, Ea = %1 кДж/моль")
-        .arg(activationEnergyText(activationEnergy, locale));
-}
-
 TMetrologyLines MetrologyLines(const TMetrology& metrology, const QLocale& locale, const TUserLimits& limits)
 {
     const auto tenths = [](std::optional<double> value) {
@@ -264,8 +257,7 @@ TMetrologyLines MetrologyLines(const TMetrology& metrology, const QLocale& local
     TMetrologyLines lines;
     lines.kinetic = {
         {QStringLiteral("Средняя кинетическая температура, *С"), tenths(metrology.kineticTemperature)},
-        {QStringLiteral("Расчёт средней кинетической температуры"),
-         KineticMethodText(limits.activationEnergy, locale)},
+        {KineticMethodCaption, ActivationEnergyText(limits.activationEnergy, locale)},
         {QStringLiteral("Наибольшая СКТ за %1 дней подряд, *С").arg(KineticWindowDays),
          tenths(month ? std::optional(month->celsius) : std::nullopt)},
         {QStringLiteral("Первый из этих %1 дней").arg(KineticWindowDays),

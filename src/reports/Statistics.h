@@ -129,9 +129,11 @@ struct TMetrologyLines {
 };
 TMetrologyLines MetrologyLines(const TMetrology& metrology, const QLocale& locale, const TUserLimits& limits = {});
 
-// How the mean kinetic temperature was computed, for the line beside it:
-// "по времени каждой строки, Ea = 83,144 кДж/моль".
-QString KineticMethodText(int activationEnergy, const QLocale& locale);
+// How the mean kinetic temperature was computed, the line below it: every
+// row weighed by the time it covers, with the activation energy in kJ/mol
+// ("83,144").
+inline const QString KineticMethodCaption = QStringLiteral("Взвешена по времени строк; Ea, кДж/моль");
+QString ActivationEnergyText(int joulesPerMole, const QLocale& locale);
 
 // Every listed excursion with its limit's place in ExcursionLimits(), in the
 // order they began (and the limits' order for those beginning together).

@@ -9,6 +9,7 @@
 
 #include "shell/TExcursionListModel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +32,7 @@ constexpr int ButtonHeight = 25;
 // The excursion list stands right of the grids, as tall as they are.
 constexpr int ListGap = 8;
 constexpr int ListLeft = GridWidth + ListGap;
-constexpr int ListWidth = 560;
+constexpr int ListWidth = 600;
 constexpr int ListCaptionHeight = 20;
 const int ListHeight = MetrologyTop + MetrologyHeight - 2 * ListCaptionHeight;
 
@@ -73,6 +74,19 @@ void fitCaptionColumn(QTableWidget* grid)
     grid->setColumnWidth(1, GridWidth - captions);
 }
 
+// The excursion list's columns as wide as their longest texts, the extreme
+// taking what is left: measured on samples, not on thousands of rows.
+void fitExcursionColumns(QTableView* list)
+{
+    const QFontMetrics metrics(list->font());
+    const int padding = 2 * metrics.averageCharWidth();
+    const QStringList samples{QStringLiteral("выше 106,7 кПа"), QStringLiteral("00:00:00 00.00.0000"),
+                              QStringLiteral("00:00:00 00.00.0000"), QStringLiteral("Длительность")};
+    for (int column = 0; column < samples.size(); ++column)
+        list->setColumnWidth(column, metrics.horizontalAdvance(samples[column]) + padding);
+    list->horizontalHeader()->setStretchLastSection(true);
+}
+
 void writeValues(QTableWidget* grid, const QStringList& texts)
 {
     for (int row = 0; row < texts.size(); ++row)
@@ -109,7 +123,7 @@ TFormStatistic::TFormStatistic(QWidget* mainWindow, const TMeasurementStore& sto
     GridExcursions->setGeometry(ListLeft, ListCaptionHeight, ListWidth, ListHeight);
     GridExcursions->verticalHeader()->hide();
     GridExcursions->verticalHeader()->setDefaultSectionSize(RowHeight);
-    GridExcursions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fitExcursionColumns(GridExcursions);
     GridExcursions->setSelectionBehavior(QAbstractItemView::SelectRows);
     LabelUnlisted->setObjectName(QStringLiteral("LabelUnlisted"));
     LabelUnlisted->setGeometry(ListLeft, ListCaptionHeight + ListHeight, ListWidth, ListCaptionHeight);

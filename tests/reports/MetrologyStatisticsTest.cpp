@@ -393,7 +393,7 @@ TEST(DurationTextTest, HoursAreUnboundedMinutesAndSecondsTwoDigits)
 TEST_F(MetrologyStatisticsTest, LinesNameTheChartLimitsAndShowTheirFigures)
 {
     const QStringList captions{QStringLiteral("Средняя кинетическая температура, *С"),
-                               QStringLiteral("Расчёт средней кинетической температуры"),
+                               QStringLiteral("Взвешена по времени строк; Ea, кДж/моль"),
                                QStringLiteral("Наибольшая СКТ за 30 дней подряд, *С"),
                                QStringLiteral("Первый из этих 30 дней"),
                                QStringLiteral("Последний из этих 30 дней"),
@@ -418,7 +418,7 @@ TEST_F(MetrologyStatisticsTest, LinesNameTheChartLimitsAndShowTheirFigures)
             {Start + 3 * 3600 + 120, {1, Code60s, 200}}});
     const QStringList texts = MetrologyTexts(store_, store_.loadLocale());
     const QStringList expected{QStringLiteral("26,6"), // two minutes at 38 lift the 26.26 of the hours
-                               QStringLiteral("по времени каждой строки, Ea = 83,144 кДж/моль"),
+                               QStringLiteral("83,144"),
                                NoValueText, NoValueText, NoValueText,
                                QStringLiteral("0:02:00"), QStringLiteral("1"),
                                QStringLiteral("0:00:00"), QStringLiteral("0"),

@@ -428,7 +428,7 @@ void LimitsTest::everyWindowReadsTheOneKeeper()
 // stated beside the mean kinetic temperature, which it changes.
 void LimitsTest::theActivationEnergyIsTypedKeptAndStatedBesideTheKineticTemperature()
 {
-    QCOMPARE(metrologyCell(1, 1), QStringLiteral("по времени каждой строки, Ea = 83,144 кДж/моль"));
+    QCOMPARE(metrologyCell(1, 1), QStringLiteral("83,144"));
     const QString kineticBefore = metrologyCell(0, 1);
     TLimitsDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -445,7 +445,7 @@ void LimitsTest::theActivationEnergyIsTypedKeptAndStatedBesideTheKineticTemperat
     QTest::mouseClick(LimitsDialogControls(*dialog).Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(!statistics->findChild<TLimitsDialog*>());
     QCOMPARE(limits().limits().activationEnergy, 500000);
-    QCOMPARE(metrologyCell(1, 1), QStringLiteral("по времени каждой строки, Ea = 500,000 кДж/моль"));
+    QCOMPARE(metrologyCell(1, 1), QStringLiteral("500,000"));
     const TMeasurementStore& store = simulation->windows->formMain_->store();
     QCOMPARE(metrologyCell(0, 1), MetrologyTexts(store, store.loadLocale(), limits().limits()).first());
     // A high energy weighs the warm hours of the typical log far more.

@@ -161,7 +161,7 @@ void SourceChoiceTest::statisticsWindowGrowsBelowItsTwelveRows()
     // Five lines of the mean kinetic temperature, two for each of the six limits, five of the breaks.
     QCOMPARE(limits.rowCount(), 22);
     QCOMPARE(limits.item(0, 0)->text(), QStringLiteral("Средняя кинетическая температура, *С"));
-    QCOMPARE(limits.item(1, 0)->text(), QStringLiteral("Расчёт средней кинетической температуры"));
+    QCOMPARE(limits.item(1, 0)->text(), QStringLiteral("Взвешена по времени строк; Ea, кДж/моль"));
     QCOMPARE(limits.item(5, 0)->text(), QStringLiteral("Время выше 36,9 *С"));
     QCOMPARE(limits.item(6, 0)->text(), QStringLiteral("Выходов выше 36,9 *С"));
     QCOMPARE(limits.item(5, 1)->textAlignment(), int(Qt::AlignCenter));
