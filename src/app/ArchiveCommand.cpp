@@ -193,7 +193,9 @@ int exportEntry(TArchive& archive, const CommandLine& commandLine, QTextStream& 
     request.recordLimit = commandLine.recordLimit;
     TLoadResult loaded = TLoader(noVolumes).loadRecords(entry->label, *raw, request);
     QStringList written;
-    const int exitCode = ExportLoadedLog(loaded, entry->label, commandLine, entry->label, errors, &written);
+    const int exitCode = ExportLoadedLog(
+        loaded, entry->label, commandLine, entry->label, [id = entry->id](const QString&) { return std::optional(id); },
+        errors, &written);
     if (!archive.location().writable()) {
         if (!written.isEmpty()) {
             errors << "korvi-monitor: "

@@ -1,11 +1,14 @@
 #include "app/ExportCommand.h"
 
 #include "app/CommandLine.h"
+#include "archive/ArchivedLog.h"
+#include "archive/TArchive.h"
 #include "chart/TChart.h"
 #include "data/FolderVolumeSource.h"
 #include "data/LoadTexts.h"
 #include "data/Loader.h"
 #include "data/MeasurementStore.h"
+#include "data/OperatingAccount.h"
 #include "data/SourceList.h"
 #include "data/UserLimitsHolder.h"
 #include "data/UserLimitsSettings.h"
@@ -14,6 +17,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <memory>
@@ -49,10 +53,10 @@ std::unique_ptr<TReportChart> wholeLogChart(const TMeasurementStore& store, cons
 // Writes each output the command line asks for, in the formats' order,
 // with the user's limits as the settings file keeps them.
 bool writeExportFiles(const TMeasurementStore& store, const TRawRecords& rawRecords,
-                      const CommandLine& commandLine, const QString& deviceLabel, QTextStream& errors,
+                      const CommandLine& commandLine, const TReportHeader& header, QTextStream& errors,
                       QStringList* written)
 {
-    const TUserLimitsHolder limits(StoredUserLimits(*ProgramSettings()));
+    const TUserLimitsHolder limits(header.limits);
     std::unique_ptr<TReportChart> chart;
     for (const TOutputFormat& format : OutputFormats()) {
         const QString path = commandLine.output(format.kind);
@@ -60,8 +64,7 @@ bool writeExportFiles(const TMeasurementStore& store, const TRawRecords& rawReco
             continue;
         if (format.paints && !chart)
             chart = wholeLogChart(store, limits);
-        const TOutputSource source{store, rawRecords, chart ? &chart->chart() : nullptr,
-                                   {QDateTime::currentDateTime(), deviceLabel, limits.limits()}};
+        const TOutputSource source{store, rawRecords, chart ? &chart->chart() : nullptr, header};
         QString error;
         const TOutputJob job = format.prepare(source, &error);
         if (!job || !job(path, &error, nullptr)) {
@@ -72,6 +75,23 @@ bool writeExportFiles(const TMeasurementStore& store, const TRawRecords& rawReco
             written->append(OutputFileDetail(format, path));
     }
     return true;
+}
+
+// The entry of the user's own archive file that holds the records; none
+// when it holds none or cannot be read. A server is asked only when the
+// command line names it: an export does not wait for a server it did not ask for.
+std::optional<qint64> entryInUsersArchive(const QString& sha256, const CommandLine& commandLine)
+{
+    QString error;
+    const std::optional<TArchiveLocation> location = TArchiveLocation::chosen(commandLine.archiveUrl, &error);
+    if (!location)
+        return std::nullopt;
+    const bool sqliteFile = location->engine == TArchiveLocation::Engine::Sqlite && QFileInfo::exists(location->database);
+    if (!sqliteFile && commandLine.archiveUrl.isEmpty())
+        return std::nullopt;
+    const std::unique_ptr<TArchive> archive = TArchive::open(*location, &error, TArchiveAccess::ReadOnly);
+    const std::optional<qint64> entry = archive ? archive->entryHolding(sha256, &error) : std::nullopt;
+    return entry && *entry > 0 ? entry : std::nullopt;
 }
 
 }  // namespace
@@ -90,11 +110,15 @@ int RunExport(const CommandLine& commandLine, QTextStream& errors)
     TLoadRequest request;
     request.recordLimit = commandLine.recordLimit;
     TLoadResult loaded = TLoader(noVolumes).loadFile(log, request);
-    return ExportLoadedLog(loaded, log, commandLine, QString(), errors, nullptr);
+    const auto archivedEntry = [&commandLine](const QString& sha256) {
+        return entryInUsersArchive(sha256, commandLine);
+    };
+    return ExportLoadedLog(loaded, log, commandLine, QString(), archivedEntry, errors, nullptr);
 }
 
 int ExportLoadedLog(TLoadResult& loaded, const QString& name, const CommandLine& commandLine,
-                    const QString& deviceLabel, QTextStream& errors, QStringList* written)
+                    const QString& deviceLabel, const TArchivedEntryLookup& archivedEntry, QTextStream& errors,
+                    QStringList* written)
 {
     if (!loaded.failure.isEmpty()) {
         errors << "korvi-monitor: " << loaded.failure << '\n';
@@ -117,5 +141,14 @@ int ExportLoadedLog(TLoadResult& loaded, const QString& name, const CommandLine&
     TMeasurementStore store;
     TSourceList sources(store);
     sources.adopt(loaded);
-    return writeExportFiles(store, sources.shownRaw(), commandLine, deviceLabel, errors, written) ? 0 : 1;
+    const TRawRecords raw = sources.shownRaw();
+    const QString sha256 = Sha256Of(raw.bytes());
+    const TReportHeader header{QDateTime::currentDateTime(),
+                               deviceLabel,
+                               StoredUserLimits(*ProgramSettings()).value_or(TUserLimits{}),
+                               false,
+                               OperatingAccountText(),
+                               sha256,
+                               archivedEntry(sha256)};
+    return writeExportFiles(store, raw, commandLine, header, errors, written) ? 0 : 1;
 }

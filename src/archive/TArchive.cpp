@@ -7,6 +7,7 @@
 #include "data/FileSave.h"
 #include "data/LogRecord.h"
 #include "data/LoggerLog.h"
+#include "data/OperatingAccount.h"
 #include "text/MessageText.h"
 
 #include <QAtomicInteger>
@@ -30,8 +31,6 @@
 #include <thread>
 #include <cerrno>
 
-#include <pwd.h>
-#include <unistd.h>
 
 // What QPSQL's driver hands out as its handle.
 Q_DECLARE_OPAQUE_POINTER(PGconn*)
@@ -104,28 +103,10 @@ constexpr char PostgresqlQueryCanceled[] = "57014";
 
 } // namespace
 
-namespace {
-
-// The operating system's account the program runs under, with its full name
-// where the account has one: "ivanova (Иванова Мария)". The environment is
-// the user's to change, so it names nobody.
-QString accountName()
-{
-    const passwd* account = ::getpwuid(::geteuid());
-    if (!account)
-        return QStringLiteral("uid %1").arg(::geteuid());
-    const QString login = QString::fromLocal8Bit(account->pw_name);
-    const QString fullName =
-        account->pw_gecos ? QString::fromLocal8Bit(account->pw_gecos).section(u',', 0, 0).trimmed() : QString();
-    return fullName.isEmpty() || fullName == login ? login : QStringLiteral("%1 (%2)").arg(login, fullName);
-}
-
-} // namespace
-
 TArchiveStamp TArchiveStamp::now()
 {
     const QDateTime local = QDateTime::currentDateTime();
-    return {local.toSecsSinceEpoch(), local.offsetFromUtc(), accountName(), QSysInfo::machineHostName()};
+    return {local.toSecsSinceEpoch(), local.offsetFromUtc(), OperatingAccountText(), QSysInfo::machineHostName()};
 }
 
 QString ArchiveEventKindName(TArchiveEventKind kind)
@@ -467,7 +448,7 @@ std::optional<TStoredLog> TArchive::store(const QString& label, const QByteArray
                 return std::nullopt;
             }
             checkpoint();
-            return TStoredLog{*existing, false};
+            return TStoredLog{*existing, false, packed.sha256};
         }
 
         QSqlQuery query(database);
@@ -501,7 +482,7 @@ std::optional<TStoredLog> TArchive::store(const QString& label, const QByteArray
             return std::nullopt;
         }
         checkpoint();
-        return TStoredLog{id, true};
+        return TStoredLog{id, true, packed.sha256};
     }
     *error = QStringLiteral("Архив %1: журнал не сохранён, другая программа пишет те же данные")
                  .arg(location_.displayName());

@@ -98,6 +98,7 @@ struct TArchiveQuery {
 struct TStoredLog {
     qint64 entryId = 0;
     bool added = false; // false: the same bytes were already archived
+    QString sha256;     // of the records, as the entry keeps it
 };
 
 // ReadOnly: for what only reads, so that an archive this account may not

@@ -203,7 +203,7 @@ private:
         forget(item);
         if (stored) {
             tell([&keeper = keeper_, stored = *stored, label = item.label] {
-                emit keeper.kept(stored.entryId, stored.added, label);
+                emit keeper.kept(stored.entryId, stored.added, label, stored.sha256);
             });
         }
         return done ? Outcome::Stored : Outcome::Refused;

@@ -63,8 +63,8 @@ signals:
     void opened();
     void unavailable(const QString& reason);
     // The log was stored (added) or was already there (only the download
-    // noted), under its label.
-    void kept(qint64 entryId, bool added, const QString& label);
+    // noted), under its label; sha256 is its records'.
+    void kept(qint64 entryId, bool added, const QString& label, const QString& sha256);
     // A log not stored, an event not noted or a queue file set aside: the
     // line for the user, naming which.
     void failed(const QString& reason);

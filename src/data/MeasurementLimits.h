@@ -11,8 +11,13 @@ inline constexpr int LimitRHMin = 216;
 inline constexpr int LimitPMax = 1067;
 inline constexpr int LimitPMin = 840;
 
+// The mean kinetic temperature's activation energy unless the user sets
+// another, in J/mol: that of the pharmacopoeias.
+inline constexpr int DefaultActivationEnergy = 83144;
+
 // The levels the chart, the excursions and the reports count against, in
-// tenths: the constants above until others are set.
+// tenths: the constants above until others are set; and the activation
+// energy the reports' mean kinetic temperature is computed with.
 struct TUserLimits {
     int temperatureMin = LimitTMin;
     int temperatureMax = LimitTMax;
@@ -20,6 +25,7 @@ struct TUserLimits {
     int humidityMax = LimitRHMax;
     int pressureMin = LimitPMin;
     int pressureMax = LimitPMax;
+    int activationEnergy = DefaultActivationEnergy; // J/mol
 
     bool operator==(const TUserLimits&) const = default;
 };

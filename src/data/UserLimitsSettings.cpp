@@ -1,6 +1,7 @@
 #include "data/UserLimitsSettings.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -10,6 +11,9 @@ const QString HumidityMinKey = QStringLiteral("Limits/HumidityMin");
 const QString HumidityMaxKey = QStringLiteral("Limits/HumidityMax");
 const QString PressureMinKey = QStringLiteral("Limits/PressureMin");
 const QString PressureMaxKey = QStringLiteral("Limits/PressureMax");
+// In kJ/mol, as the pharmacopoeias give it.
+const QString ActivationEnergyKey = QStringLiteral("Metrology/ActivationEnergy");
+constexpr double JoulesPerKilojoule = 1000.0;
 
 using TLevelKeys = std::array<std::pair<const QString&, int&>, 2>;
 
@@ -48,6 +52,10 @@ std::optional<TUserLimits> StoredUserLimits(const QSettings& settings)
     }
     if (!LimitsAreOrdered(limits))
         return std::nullopt;
+    bool isNumber = false;
+    const double activationEnergy = settings.value(ActivationEnergyKey).toDouble(&isNumber) * JoulesPerKilojoule;
+    if (isNumber && ActivationEnergyIsUsable(qint64(std::llround(activationEnergy))))
+        limits.activationEnergy = int(std::llround(activationEnergy));
     return limits;
 }
 
@@ -59,10 +67,16 @@ void StoreUserLimits(QSettings& settings, const TUserLimits& limits)
     settings.setValue(HumidityMaxKey, limits.humidityMax);
     settings.setValue(PressureMinKey, limits.pressureMin);
     settings.setValue(PressureMaxKey, limits.pressureMax);
+    settings.setValue(ActivationEnergyKey, limits.activationEnergy / JoulesPerKilojoule);
 }
 
 bool LimitsAreOrdered(const TUserLimits& limits)
 {
     return limits.temperatureMin < limits.temperatureMax && limits.humidityMin < limits.humidityMax
            && limits.pressureMin < limits.pressureMax;
+}
+
+bool ActivationEnergyIsUsable(qint64 joulesPerMole)
+{
+    return joulesPerMole >= MinActivationEnergy && joulesPerMole <= MaxActivationEnergy;
 }

@@ -1,6 +1,6 @@
 #include "reports/LimitExcursions.h"
 
-#include "data/MeasurementStore.h"
+#include "text/FormatLocale.h"
 
 std::array<TLimit, ExcursionLimitCount> ExcursionLimits(const TUserLimits& limits)
 {
@@ -12,3 +12,19 @@ std::array<TLimit, ExcursionLimitCount> ExcursionLimits(const TUserLimits& limit
             TLimit{ChannelPressure, limits.pressureMin, false}};
 }
 
+QString LimitText(const TLimit& limit, const QLocale& locale)
+{
+    const auto unit = [](TChannelBit channel) {
+        switch (channel) {
+        case ChannelTemperature:
+            return QStringLiteral(" *С");
+        case ChannelHumidity:
+            return QStringLiteral(" %");
+        case ChannelPressure:
+            return QStringLiteral(" кПа");
+        }
+        return QString();
+    };
+    const QString side = limit.upper ? QStringLiteral("выше ") : QStringLiteral("ниже ");
+    return side + FixedTenthsText(limit.tenths, locale) + unit(limit.channel);
+}

@@ -6,8 +6,10 @@
 #include "data/MeasurementStore.h"
 #include "data/TextTable.h"
 #include "reports/ChartOutput.h"
+#include "reports/ReportMetadata.h"
 #include "reports/Statistics.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -54,6 +56,15 @@ private:
     int top_ = 0;
 };
 
+// A text across the page, wrapped between words where it is longer than a line.
+void drawWrapped(PageFlow& flow, QPainter& painter, const QString& text)
+{
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    const QRect line(0, 0, flow.width(), painter.fontMetrics().lineSpacing());
+    const int height = painter.boundingRect(line, flags, text).height();
+    painter.drawText(QRect(0, flow.place(height), flow.width(), height), flags, text);
+}
+
 // The statistics lines: caption in the left column, value beside it.
 void drawStatistics(PageFlow& flow, QPainter& painter, const QStringList& captions, const QStringList& values)
 {
@@ -99,6 +110,40 @@ void setUpPage(QPdfWriter& writer, QPageLayout::Orientation orientation, const Q
                                                MarginMillimetres),
                                      QPageLayout::Millimeter));
     writer.setTitle(title);
+    writer.setCreator(QStringLiteral("korvi-monitor"));
+}
+
+
+// The excursions one row each, in the table's columns, after the list's
+// heading and captions; "нет" when there was none.
+void drawExcursions(PageFlow& flow, QPainter& painter, const TMetrology& metrology, const TUserLimits& limits,
+                    const TCellFormatter& formatter)
+{
+    const int lineHeight = painter.fontMetrics().lineSpacing();
+    const QStringList captions = ExcursionColumnCaptions();
+    const int columnWidth = flow.width() / int(captions.size());
+    const auto drawRow = [&](const QStringList& cells) {
+        const int top = flow.place(lineHeight);
+        for (int column = 0; column < cells.size(); ++column) {
+            painter.drawText(QRect(column * columnWidth, top, columnWidth, lineHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, cells[column]);
+        }
+    };
+    QFont bold = painter.font();
+    bold.setBold(true);
+    const QFont plain = painter.font();
+    painter.setFont(bold);
+    painter.drawText(QRect(0, flow.place(lineHeight), flow.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     ExcursionListTitle);
+    drawRow(captions);
+    painter.setFont(plain);
+    const std::vector<TListedExcursion> listed = ListedExcursions(metrology);
+    if (listed.empty())
+        drawRow({QStringLiteral("нет")});
+    for (const TListedExcursion& excursion : listed)
+        drawRow(ExcursionRowTexts(excursion, limits, formatter));
+    if (const QString unlisted = UnlistedExcursionsText(metrology); !unlisted.isEmpty())
+        drawRow({unlisted});
 }
 
 QString tableHtml(const QString& title, const QString& subtitle, const TTextTable& table)
@@ -144,16 +189,26 @@ bool WritePdfTable(const QString& title, const QString& subtitle, const TTextTab
 bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const TReportHeader& header,
                     QIODevice& device, QString* error)
 {
-    // The painter does not look at the results of its writes: they are checked here.
-    TCheckedDevice checked(device);
-    QPdfWriter writer(&checked);
-    setUpPage(writer, QPageLayout::Portrait, QStringLiteral("Отчёт ") + header.deviceLabel);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    const auto fail = [error](const QString& reason) {
         if (error)
-            *error = QStringLiteral("файл не открылся для записи");
+            *error = reason;
         return false;
-    }
+    };
+    // A report is filed for years: PDF/A-1b, its fonts embedded, its metadata
+    // naming who made it and the log it came from, so that a filed report
+    // can be traced to its record. It is made in memory, where its creation
+    // date is set to the metadata's own before it is written out.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&document);
+    const QString documentTitle = QStringLiteral("Отчёт ") + header.deviceLabel;
+    const QDateTime madeUtc = QDateTime::currentDateTimeUtc();
+    setUpPage(writer, QPageLayout::Portrait, documentTitle);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer.setDocumentXmpMetadata(ReportXmpMetadata(documentTitle, header, madeUtc));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return fail(QStringLiteral("файл не открылся для записи"));
     QFont font = painter.font();
     font.setPointSize(TextPoints);
     painter.setFont(font);
@@ -168,9 +223,7 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
     // A long device label or a period's title wraps rather than running off the page.
     const QString title = QStringLiteral("%1: прибор %2, %3 – %4")
                               .arg(ReportTitle(header), header.deviceLabel, statistics[0], statistics[1]);
-    const int titleFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    const int titleHeight = painter.boundingRect(QRect(0, 0, flow.width(), lineHeight), titleFlags, title).height();
-    painter.drawText(QRect(0, flow.place(titleHeight), flow.width(), titleHeight), titleFlags, title);
+    drawWrapped(flow, painter, title);
     const int headerTop = flow.place(lineHeight);
     const QRect headerLine(0, headerTop, flow.width(), lineHeight);
     painter.drawText(headerLine, Qt::AlignLeft | Qt::AlignVCenter,
@@ -178,20 +231,31 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
                          + locale.toString(header.madeAt.time(), QStringLiteral("HH:mm:ss")));
     painter.drawText(headerLine, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Прибор: ") + header.deviceLabel);
     painter.setFont(font);
+    drawWrapped(flow, painter, ReportSourceText(header));
     flow.skip(lineHeight);
 
+    const TCellFormatter formatter(locale);
+    const TMetrology metrology = ComputeMetrology(store, header.limits);
+    const QList<TSummaryLine> metrologyLines = MetrologyLines(metrology, locale, header.limits).all();
+    // The figures and the chart fill the first page; what the rows did
+    // against the limits follows them.
     drawStatistics(flow, painter, StatisticsCaptions(), statistics);
-    drawStatistics(flow, painter, MetrologyCaptions(locale, header.limits),
-                   MetrologyTexts(store, locale, header.limits));
     flow.skip(lineHeight);
     drawChart(flow, painter, chart, QStringLiteral("График: %1 – %2").arg(statistics[0], statistics[1]));
+    flow.skip(lineHeight);
+    drawStatistics(flow, painter, SummaryCaptions(metrologyLines), SummaryTexts(metrologyLines, formatter));
+    flow.skip(lineHeight);
+    drawExcursions(flow, painter, metrology, header.limits, formatter);
     flow.skip(2 * lineHeight);
     painter.drawText(QRect(0, flow.place(lineHeight), flow.width(), lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Метролог:_________________"));
-    if (!painter.end() || checked.failed()) {
-        if (error)
-            *error = QStringLiteral("документ записан не полностью");
-        return false;
-    }
+    if (!painter.end())
+        return fail(QStringLiteral("документ записан не полностью"));
+    QByteArray bytes = document.data();
+    if (!StampCreationDate(bytes, madeUtc))
+        return fail(QStringLiteral("у документа нет даты создания"));
+    if (device.write(bytes) != bytes.size())
+        return fail(device.errorString().isEmpty() ? QStringLiteral("документ записан не полностью")
+                                                   : device.errorString());
     return true;
 }

@@ -37,6 +37,8 @@ constexpr lxw_color_t HeaderFill = 0xFFFFCC;
 constexpr uint8_t PaperA4 = 9;
 constexpr double SummaryCaptionWidth = 42;
 constexpr double SummaryValueWidth = 24;
+constexpr double SummaryFigureWidth = 14;
+constexpr lxw_row_t SummaryOnePageRows = 100;
 // Days from 1899-12-30, the spreadsheet's own day numbers.
 constexpr double SecondsPerDayF = 86400.0;
 // What a report takes on its disk while it is written. Every sheet's XML
@@ -142,6 +144,10 @@ struct Formats {
         format_set_num_format(time, "hh:mm:ss");
         tenths = add(true);
         format_set_num_format(tenths, "0.0");
+        tableMoment = add(true);
+        format_set_num_format(tableMoment, "hh:mm:ss dd.mm.yyyy");
+        tableDuration = add(true);
+        format_set_num_format(tableDuration, "[h]:mm:ss");
         auto addLeft = [workbook](const char* numberFormat) {
             lxw_format* format = workbook_add_format(workbook);
             format_set_align(format, LXW_ALIGN_LEFT);
@@ -152,11 +158,13 @@ struct Formats {
         summaryTenths = addLeft("0.0");
         summaryMoment = addLeft("hh:mm:ss dd.mm.yyyy");
         summaryDuration = addLeft("[h]:mm:ss");
+        summaryDay = addLeft("dd.mm.yyyy");
         // Style numbers go by first use unless fixed here; the summary sheet
         // comes first, and the data cells keep numbers of one digit, which a
         // million rows feel in the file's size.
         for (lxw_format* format : {centred, bold, boldDate, boldTime, tableHeader, number, date, time, tenths, cell,
-                                   left, boldLeft, summaryCount, summaryTenths, summaryMoment, summaryDuration})
+                                   left, boldLeft, summaryCount, summaryTenths, summaryMoment, summaryDuration,
+                                   summaryDay, tableMoment, tableDuration})
             lxw_format_get_xf_index(format);
     }
 
@@ -172,12 +180,16 @@ struct Formats {
     lxw_format* date;
     lxw_format* time;
     lxw_format* tenths;
+    // The summary's excursion list: moments and durations in the table's borders.
+    lxw_format* tableMoment;
+    lxw_format* tableDuration;
     // The summary's figures, left as its captions are: counts, tenths, a
-    // date with its time, and a duration in hours beyond a day's 24.
+    // date with its time, a duration in hours beyond a day's 24, a date.
     lxw_format* summaryCount;
     lxw_format* summaryTenths;
     lxw_format* summaryMoment;
     lxw_format* summaryDuration;
+    lxw_format* summaryDay;
 };
 
 // The library's own texts are English; the errors it meets without a system error, in Russian.
@@ -353,6 +365,38 @@ public:
         group_.append({caption, double(seconds) / SecondsPerDayF, formats_.summaryDuration});
         return *this;
     }
+    SummaryLines& day(const QString& caption, qint64 day)
+    {
+        group_.append({caption, double(day), formats_.summaryDay});
+        return *this;
+    }
+    // A line of the statistics' own, each kind of figure as its cell;
+    // one the rows do not give is said as the window says it.
+    SummaryLines& figure(const TSummaryLine& line)
+    {
+        struct Cell {
+            SummaryLines& lines;
+            const QString& caption;
+            void operator()(const QString& text) const { lines.text(caption, text); }
+            void operator()(const TTenthsFigure& figure) const { lines.tenths(caption, figure.tenths); }
+            void operator()(const TCountFigure& figure) const { lines.count(caption, figure.count); }
+            void operator()(const TMomentFigure& figure) const
+            {
+                figure.time ? void(lines.moment(caption, figure.time)) : void(lines.text(caption, NoValueText));
+            }
+            void operator()(const TDayFigure& figure) const
+            {
+                figure.day ? void(lines.day(caption, *figure.day)) : void(lines.text(caption, NoValueText));
+            }
+            void operator()(const TDurationFigure& figure) const
+            {
+                figure.seconds ? void(lines.duration(caption, *figure.seconds))
+                               : void(lines.text(caption, NoValueText));
+            }
+        };
+        std::visit(Cell{*this, line.caption}, line.figure);
+        return *this;
+    }
 
     SummaryGroup group() const { return group_; }
 
@@ -362,7 +406,7 @@ private:
 };
 
 QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics& statistics,
-                                  const TMetrology& metrology, const QLocale& locale, const Formats& formats)
+                                  const TMetrologyLines& metrology, const Formats& formats)
 {
     const QStringList captions = StatisticsCaptions();
     SummaryLines figures(formats);
@@ -382,17 +426,24 @@ QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics
         .tenths(QStringLiteral("Нижний предел давления, кПа"), limits.pressureMin)
         .tenths(QStringLiteral("Верхний предел давления, кПа"), limits.pressureMax);
 
-    const QStringList metrologyCaptions = MetrologyCaptions(locale, limits);
-    SummaryLines excursions(formats);
-    const std::optional<double> kinetic = metrology.kineticTemperature;
-    excursions.tenths(metrologyCaptions[0], kinetic ? std::optional(StatisticValueTenths(*kinetic)) : std::nullopt);
-    for (size_t limit = 0; limit < metrology.excursions.size(); ++limit) {
-        const qsizetype line = 1 + 2 * qsizetype(limit);
-        excursions.duration(metrologyCaptions[line], metrology.excursions[limit].seconds)
-            .count(metrologyCaptions[line + 1], metrology.excursions[limit].count);
+    const auto typed = [&formats](const QList<TSummaryLine>& lines) {
+        SummaryLines group(formats);
+        for (const TSummaryLine& line : lines)
+            group.figure(line);
+        return group.group();
+    };
+    SummaryLines device(formats);
+    device.text(QStringLiteral("Прибор"), header.deviceLabel);
+    // The log it came from, where the report knows it, so that a filed report leads back to its record.
+    if (!header.recordsSha256.isEmpty()) {
+        device.text(QStringLiteral("Журнал, SHA-256"), header.recordsSha256);
+        if (header.archiveEntry)
+            device.count(QStringLiteral("Запись архива №"), *header.archiveEntry);
+        else
+            device.text(QStringLiteral("Запись архива №"), QStringLiteral("в архиве не найден"));
     }
-    return {SummaryLines(formats).text(QStringLiteral("Прибор"), header.deviceLabel).group(), figures.group(),
-            levels.group(), excursions.group()};
+    return {device.group(), figures.group(),
+            levels.group(), typed(metrology.kinetic), typed(metrology.excursions), typed(metrology.gaps)};
 }
 
 lxw_error writeSummaryValue(lxw_worksheet* sheet, lxw_row_t row, const SummaryLine& line)
@@ -402,20 +453,68 @@ lxw_error writeSummaryValue(lxw_worksheet* sheet, lxw_row_t row, const SummaryLi
     return worksheet_write_number(sheet, row, 1, std::get<double>(line.value), line.format);
 }
 
+// The excursion list of "Сводка": each excursion's limit, its start and end
+// as date cells, its duration and the extreme it reached as numbers.
+struct SummaryExcursions {
+    std::vector<TListedExcursion> listed;
+    QStringList limitTexts; // by the limit's place in ExcursionLimits()
+    QString unlisted;       // said below the list when it is not whole
+};
+
+SummaryExcursions summaryExcursions(const TMetrology& metrology, const TUserLimits& limits, const QLocale& locale)
+{
+    SummaryExcursions excursions{ListedExcursions(metrology), {}, UnlistedExcursionsText(metrology)};
+    for (const TLimit& limit : ExcursionLimits(limits))
+        excursions.limitTexts << LimitText(limit, locale);
+    return excursions;
+}
+
+constexpr int ExcursionColumns = 5;
+
+// Below the groups, after an empty row: the list's heading, its captions and
+// one row per excursion; "нет" when there was none.
+lxw_row_t writeExcursionList(lxw_worksheet* sheet, lxw_row_t row, const SummaryExcursions& excursions,
+                             const Formats& formats, BookWrites& writes)
+{
+    row += 2;
+    writes.note(writeText(sheet, row, 0, ExcursionListTitle, formats.boldLeft));
+    ++row;
+    const QStringList captions = ExcursionColumnCaptions();
+    for (int column = 0; column < ExcursionColumns; ++column)
+        writes.note(writeText(sheet, row, lxw_col_t(column), captions[column], formats.tableHeader));
+    if (excursions.listed.empty())
+        writes.note(writeText(sheet, ++row, 0, QStringLiteral("нет"), formats.cell));
+    for (const TListedExcursion& listed : excursions.listed) {
+        const TExcursion& excursion = listed.excursion;
+        ++row;
+        const lxw_error results[] = {
+            writeText(sheet, row, 0, excursions.limitTexts[qsizetype(listed.limit)], formats.cell),
+            worksheet_write_number(sheet, row, 1, double(excursion.start) / SecondsPerDayF, formats.tableMoment),
+            worksheet_write_number(sheet, row, 2, double(excursion.end) / SecondsPerDayF, formats.tableMoment),
+            worksheet_write_number(sheet, row, 3, double(excursion.seconds) / SecondsPerDayF, formats.tableDuration),
+            worksheet_write_number(sheet, row, 4, excursion.extremeTenths / 10.0, formats.tenths),
+        };
+        for (const lxw_error result : results)
+            writes.note(result);
+    }
+    if (!excursions.unlisted.isEmpty())
+        writes.note(writeText(sheet, ++row, 0, excursions.unlisted, formats.left));
+    return row;
+}
+
 // "Сводка", the first sheet: the title, then the groups one line each with an
-// empty row between them.
+// empty row between them, then the excursion list.
 void writeSummary(lxw_workbook* workbook, const Formats& formats, const QString& title,
-                  const QList<SummaryGroup>& groups, BookWrites& writes)
+                  const QList<SummaryGroup>& groups, const SummaryExcursions& excursions, BookWrites& writes)
 {
     const QString caption = QStringLiteral("Сводка");
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, caption.toUtf8().constData());
     if (!writes.add(sheet, caption))
         return;
     worksheet_set_column(sheet, 0, 0, SummaryCaptionWidth, formats.left);
-    worksheet_set_column(sheet, 1, 1, SummaryValueWidth, formats.left);
+    worksheet_set_column(sheet, 1, 2, SummaryValueWidth, formats.left);
+    worksheet_set_column(sheet, 3, 4, SummaryFigureWidth, formats.left);
     setUpPrinting(sheet, std::nullopt);
-    // A metrologist files the summary as one page: its lines outgrow a landscape page's height.
-    worksheet_fit_to_pages(sheet, 1, 1);
     writes.note(writeText(sheet, 0, 0, title, formats.boldLeft));
     lxw_row_t row = 0;
     for (const SummaryGroup& group : groups) {
@@ -426,7 +525,12 @@ void writeSummary(lxw_workbook* workbook, const Formats& formats, const QString&
             writes.note(writeSummaryValue(sheet, row, line));
         }
     }
-    worksheet_print_area(sheet, 0, 0, row, 1);
+    row = writeExcursionList(sheet, row, excursions, formats, writes);
+    // A metrologist files the summary as one page, which its lines outgrow
+    // at a landscape page's height; a long excursion list goes on over pages
+    // that stay readable.
+    worksheet_fit_to_pages(sheet, 1, row < SummaryOnePageRows ? 1 : 0);
+    worksheet_print_area(sheet, 0, 0, row, ExcursionColumns - 1);
     writes.setLastRow(row);
 }
 
@@ -506,8 +610,10 @@ bool writeWorkbook(const TMeasurementStore& store, const TReportHeader& header, 
     const QLocale& locale = store.loadLocale();
     const TStatistics statistics = ComputeStatistics(store);
     const QStringList values = StatisticsTexts(statistics, TCellFormatter(locale));
+    const TMetrology metrology = ComputeMetrology(store, header.limits);
     writeSummary(workbook.get(), formats, ReportTitle(header),
-                 summaryGroups(header, statistics, ComputeMetrology(store, header.limits), locale, formats), writes);
+                 summaryGroups(header, statistics, MetrologyLines(metrology, locale, header.limits), formats),
+                 summaryExcursions(metrology, header.limits, locale), writes);
 
     DataSheets sheets(workbook.get(), formats, writes);
     lxw_worksheet* sheet = sheets.begin(TableHeaderRow);

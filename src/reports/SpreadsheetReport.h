@@ -5,17 +5,24 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class TJobProgress;
 class TMeasurementStore;
 
 // What the report's header says besides the data: when it was made, for
 // which logger (the label of the log's drive, or its file name), the levels
-// its excursions count against and whether the rows are a period of the log.
+// its excursions count against and whether the rows are a period of the log;
+// who made it, and which log it came from: the SHA-256 of the log's records
+// as read, which the archive keeps too, and the archive's entry holding them.
 struct TReportHeader {
     QDateTime madeAt;
     QString deviceLabel;
     TUserLimits limits = {};
     bool periodOnly = false;
+    QString author = {};
+    QString recordsSha256 = {};
+    std::optional<qint64> archiveEntry = {};
 };
 
 // The report's title: of the whole log or of a chosen period.

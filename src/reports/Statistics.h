@@ -1,12 +1,16 @@
 #pragma once
 
 #include "reports/LimitExcursions.h"
+#include "reports/MeanKineticTemperature.h"
+#include "reports/RecordGaps.h"
 
 #include <QLocale>
 #include <QStringList>
 
 #include <array>
 #include <optional>
+#include <variant>
+#include <vector>
 
 class TCellFormatter;
 class TMeasurementStore;
@@ -63,23 +67,98 @@ std::array<std::optional<qint64>, 9> StatisticsFigureTenths(const TStatistics& s
 // channel figures. With no rows the times are empty.
 QStringList StatisticsTexts(const TStatistics& statistics, const TCellFormatter& formatter);
 
-// The figures of those lines for the shown rows: the mean kinetic temperature
-// (empty without a temperature) and the excursions beyond each limit, in the
-// order of ExcursionLimits(). One pass over the records for all of them.
+// What the shown rows did against the limits and the activation energy in
+// use: the mean kinetic temperature (empty without a temperature) and, for
+// rows spanning more than 30 days, the warmest 30 consecutive days of it;
+// the excursions beyond each limit, in the order of ExcursionLimits(); and
+// the breaks in the record. One pass over the records for all of them, a
+// second one for the warmest days.
 struct TMetrology {
     std::optional<double> kineticTemperature;
+    std::optional<TKineticWindow> warmestMonth;
     std::array<TExcursions, ExcursionLimitCount> excursions;
+    TRecordGaps gaps;
 };
 TMetrology ComputeMetrology(const TMeasurementStore& store, const TUserLimits& limits = {});
 
-// The lines below the twelve: the mean kinetic temperature, then for each
-// limit the time beyond it and the number of excursions ("Время выше 36,9 *С",
-// "Выходов выше 36,9 *С", "Время ниже 84,0 кПа").
-QStringList MetrologyCaptions(const QLocale& locale, const TUserLimits& limits = {});
+// The days of the warmest run of days, and how long rows must span to have one.
+constexpr int KineticWindowDays = 30;
 
-// The values of those lines for the shown rows; durations as "ч:мм:сс".
+// A figure of a summary line by its kind, so that the spreadsheet writes it
+// as a cell to compute with, and the window and the PDF as text. An empty
+// optional is a figure the rows do not give ("—").
+struct TTenthsFigure {
+    std::optional<qint64> tenths;
+};
+struct TCountFigure {
+    qint64 count = 0;
+};
+struct TMomentFigure {
+    std::optional<qint64> time;
+};
+struct TDayFigure {
+    std::optional<qint64> day; // time / SecondsPerDay
+};
+struct TDurationFigure {
+    std::optional<qint64> seconds;
+};
+using TSummaryFigure = std::variant<QString, TTenthsFigure, TCountFigure, TMomentFigure, TDayFigure, TDurationFigure>;
+
+struct TSummaryLine {
+    QString caption;
+    TSummaryFigure figure;
+};
+
+// A figure as the window writes it: tenths with one decimal, a moment as
+// "чч:мм:сс дд.мм.гггг", a day as the date, a duration as "ч:мм:сс".
+QString SummaryFigureText(const TSummaryFigure& figure, const TCellFormatter& formatter);
+// The lines' captions, and their figures as text.
+QStringList SummaryCaptions(const QList<TSummaryLine>& lines);
+QStringList SummaryTexts(const QList<TSummaryLine>& lines, const TCellFormatter& formatter);
+
+// The lines below the twelve, in three groups: the mean kinetic
+// temperature with how it was computed and its warmest 30 days; for each
+// limit the time beyond it and the number of excursions ("Время выше 36,9
+// *С", "Выходов выше 36,9 *С"); the breaks in the record.
+struct TMetrologyLines {
+    QList<TSummaryLine> kinetic;
+    QList<TSummaryLine> excursions;
+    QList<TSummaryLine> gaps;
+
+    QList<TSummaryLine> all() const { return kinetic + excursions + gaps; }
+};
+TMetrologyLines MetrologyLines(const TMetrology& metrology, const QLocale& locale, const TUserLimits& limits = {});
+
+// How the mean kinetic temperature was computed, the line below it: every
+// row weighed by the time it covers, with the activation energy in kJ/mol
+// ("83,144").
+inline const QString KineticMethodCaption = QStringLiteral("Взвешена по времени строк; Ea, кДж/моль");
+QString ActivationEnergyText(int joulesPerMole, const QLocale& locale);
+
+// Every listed excursion with its limit's place in ExcursionLimits(), in the
+// order they began (and the limits' order for those beginning together).
+struct TListedExcursion {
+    size_t limit = 0;
+    TExcursion excursion;
+};
+std::vector<TListedExcursion> ListedExcursions(const TMetrology& metrology);
+// How many excursions went unlisted beyond ExcursionListLimit per limit.
+qint64 UnlistedExcursions(const TMetrology& metrology);
+
+// The excursion list's heading and columns, and one row of it as text.
+inline const QString ExcursionListTitle = QStringLiteral("Выходы за пределы");
+QStringList ExcursionColumnCaptions();
+QStringList ExcursionRowTexts(const TListedExcursion& listed, const TUserLimits& limits,
+                              const TCellFormatter& formatter);
+// Said below the list when it is not whole: "Показаны первые 60000 выходов из 61234"; empty when whole.
+QString UnlistedExcursionsText(const TMetrology& metrology);
+
+// The captions and the texts of the lines below the twelve, as the window
+// and the PDF show them.
+QStringList MetrologyCaptions(const QLocale& locale, const TUserLimits& limits = {});
 QStringList MetrologyTexts(const TMeasurementStore& store, const QLocale& locale, const TUserLimits& limits = {});
 
 // What a change of the limits moved, each channel whose limits differ as
-// "t: 2,0…8,0 → 2,0…6,0 °C", joined by "; "; empty when none differs.
+// "t: 2,0…8,0 → 2,0…6,0 °C", and the activation energy as "Ea: 83,144 →
+// 60,000 кДж/моль", joined by "; "; empty when nothing differs.
 QString LimitsChangeText(const TUserLimits& before, const TUserLimits& after, const QLocale& locale);

@@ -1,5 +1,6 @@
 #include "shell/TApplicationWindows.h"
 
+#include "archive/ArchivedLog.h"
 #include "archive/TArchiveKeeper.h"
 #include "archive/TMonitorDayKeeper.h"
 #include "data/SourceList.h"
@@ -68,7 +69,7 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
     , formMain_(std::make_unique<TFormMain>(*connection_, *volumes_, *limits_))
     , formStatistic_(std::make_unique<TFormStatistic>(formRead_.get(), formMain_->store(), *limits_))
     , logFiles_(new TLogFileActions(*formMain_, *dialogs_, [this] { return formMain_->shownLogLabel(); }))
-    , reports_(new TReportActions(*formMain_, *dialogs_, *limits_, [this] { return formMain_->shownLogLabel(); }))
+    , reports_(new TReportActions(*formMain_, *dialogs_, *limits_, [this] { return reportedLog(); }))
     , archiveItem(formMain_->addSourceMenuAction(QStringLiteral("Архив...")))
 {
     wireWindows();
@@ -146,6 +147,10 @@ void TApplicationWindows::wireArchive(const std::optional<TArchiveLocation>& loc
                      &TArchiveWindow::archiveUnavailable);
     QObject::connect(archive_.get(), &TArchiveKeeper::opened, formArchive_.get(), &TArchiveWindow::archiveOpened);
     QObject::connect(archive_.get(), &TArchiveKeeper::kept, formArchive_.get(), &TArchiveWindow::archiveChanged);
+    QObject::connect(archive_.get(), &TArchiveKeeper::kept, formMain_.get(),
+                     [this](qint64 entryId, bool, const QString&, const QString& sha256) {
+                         archivedEntries_.insert(sha256, entryId);
+                     });
     formSetting_->useArchive();
     QObject::connect(archive_.get(), &TArchiveKeeper::kept, formSetting_.get(), [this](qint64, bool, const QString& label) {
         formSetting_->noteNewestKept(label, QDateTime::currentDateTime());
@@ -158,7 +163,8 @@ void TApplicationWindows::wireArchive(const std::optional<TArchiveLocation>& loc
     noteInTrail();
     QObject::connect(archiveItem, &QAction::triggered, formArchive_.get(), &TArchiveWindow::showArchive);
     QObject::connect(formArchive_.get(), &TArchiveWindow::openRequested, formMain_.get(),
-                     [this](const QString& label, const QByteArray& raw) {
+                     [this](const QString& label, const QByteArray& raw, qint64 entryId) {
+                         archivedEntries_.insert(Sha256Of(raw), entryId);
                          formMain_->showInFront();
                          formMain_->openArchivedLog(label, raw, formMain_.get(), [this](const QString& failure) {
                              if (!failure.isEmpty())
@@ -241,4 +247,12 @@ void TApplicationWindows::openLog(const QString& path)
 {
     formMain_->showInFront();
     logFiles_->openLog(path);
+}
+
+TReportedLog TApplicationWindows::reportedLog() const
+{
+    const TShownLog log = formMain_->shownLog();
+    const QString sha256 = Sha256Of(log.raw);
+    const auto entry = archivedEntries_.constFind(sha256);
+    return {log.label, sha256, entry == archivedEntries_.cend() ? std::nullopt : std::optional(*entry)};
 }

@@ -2,6 +2,7 @@
 
 #include "shell/TPlatform.h"
 
+#include <QHash>
 #include <QString>
 
 #include <chrono>
@@ -18,6 +19,7 @@ class TLogFileActions;
 class TLoggerConnection;
 class TMonitorRecord;
 class TReportActions;
+struct TReportedLog;
 class TUserLimitsHolder;
 
 // The logger connection, the limits in use and the program's four windows,
@@ -61,4 +63,11 @@ private:
     void archiveLogsRead();
     void noteInTrail();
     void wireMonitorRecord();
+    // The shown log as the reports name it.
+    TReportedLog reportedLog() const;
+
+    // The archive's entry of each log's records, by their SHA-256, as this
+    // run stored or opened them: every log read is stored, so the shown
+    // one's entry is known once the archive has it.
+    QHash<QString, qint64> archivedEntries_;
 };

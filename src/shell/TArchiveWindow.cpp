@@ -363,7 +363,7 @@ void TArchiveWindow::setActionRunning(bool running)
 void TArchiveWindow::ButtonOpenClick()
 {
     readChosenLog(TArchiveEventKind::Open,
-                  [this](const TArchiveEntry& entry, const QByteArray& raw) { emit openRequested(entry.label, raw); });
+                  [this](const TArchiveEntry& entry, const QByteArray& raw) { emit openRequested(entry.label, raw, entry.id); });
 }
 
 void TArchiveWindow::ButtonSaveCopyClick()

@@ -46,7 +46,7 @@ public:
 
 signals:
     // "Открыть": the entry's records, checked against their SHA-256, for the data viewer.
-    void openRequested(const QString& label, const QByteArray& raw);
+    void openRequested(const QString& label, const QByteArray& raw, qint64 entryId);
 
 protected:
     // Closing drops what the window still waits for and cancels a copy being written.

@@ -7,8 +7,13 @@
 #include "shell/TLimitsDialog.h"
 #include "text/FormatLocale.h"
 
+#include "shell/TExcursionListModel.h"
+
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -16,14 +21,20 @@
 namespace {
 
 constexpr int RowHeight = 17;
-// The mean kinetic temperature, then the time and the count beyond each limit.
-constexpr int MetrologyRows = 1 + 2 * int(ExcursionLimitCount);
-// The limit rows sit below the twelve, whose grid and places stay as they were.
+// The mean kinetic temperature's lines, the excursions' and the breaks'.
+const int MetrologyRows = int(MetrologyCaptions(QLocale::c()).size());
+// The metrology rows sit below the twelve, whose grid and places stay as they were.
 constexpr int MetrologyTop = 217;
-constexpr int MetrologyHeight = MetrologyRows * RowHeight + 1;
+const int MetrologyHeight = MetrologyRows * RowHeight + 1;
 constexpr int GridWidth = 362;
 constexpr int CaptionWidth = 180;
 constexpr int ButtonHeight = 25;
+// The excursion list stands right of the grids, as tall as they are.
+constexpr int ListGap = 8;
+constexpr int ListLeft = GridWidth + ListGap;
+constexpr int ListWidth = 600;
+constexpr int ListCaptionHeight = 20;
+const int ListHeight = MetrologyTop + MetrologyHeight - 2 * ListCaptionHeight;
 
 void setUpGrid(QTableWidget* grid, const QString& name, const QRect& geometry)
 {
@@ -63,6 +74,19 @@ void fitCaptionColumn(QTableWidget* grid)
     grid->setColumnWidth(1, GridWidth - captions);
 }
 
+// The excursion list's columns as wide as their longest texts, the extreme
+// taking what is left: measured on samples, not on thousands of rows.
+void fitExcursionColumns(QTableView* list)
+{
+    const QFontMetrics metrics(list->font());
+    const int padding = 2 * metrics.averageCharWidth();
+    const QStringList samples{QStringLiteral("выше 106,7 кПа"), QStringLiteral("00:00:00 00.00.0000"),
+                              QStringLiteral("00:00:00 00.00.0000"), QStringLiteral("Длительность")};
+    for (int column = 0; column < samples.size(); ++column)
+        list->setColumnWidth(column, metrics.horizontalAdvance(samples[column]) + padding);
+    list->horizontalHeader()->setStretchLastSection(true);
+}
+
 void writeValues(QTableWidget* grid, const QStringList& texts)
 {
     for (int row = 0; row < texts.size(); ++row)
@@ -72,9 +96,14 @@ void writeValues(QTableWidget* grid, const QStringList& texts)
 } // namespace
 
 TFormStatistic::TFormStatistic(QWidget* mainWindow, const TMeasurementStore& store, TUserLimitsHolder& limits)
-    : TToolWindow(mainWindow, QStringLiteral("Статистика"), QSize(363, 241 + MetrologyHeight + ButtonHeight))
+    : TToolWindow(mainWindow, QStringLiteral("Статистика"),
+                  QSize(ListLeft + ListWidth, MetrologyTop + MetrologyHeight + 2 * ButtonHeight))
     , StringGridStatistic(new QTableWidget(12, 2, this))
     , StringGridMetrology(new QTableWidget(MetrologyRows, 2, this))
+    , LabelExcursions(new QLabel(ExcursionListTitle, this))
+    , GridExcursions(new QTableView(this))
+    , LabelUnlisted(new QLabel(this))
+    , excursions_(new TExcursionListModel(this))
     , ButtonLimits(new QPushButton(QStringLiteral("Пределы..."), this))
     , ButtonClose(new QPushButton(QStringLiteral("Закрыть"), this))
     , store_(store)
@@ -85,6 +114,19 @@ TFormStatistic::TFormStatistic(QWidget* mainWindow, const TMeasurementStore& sto
     setUpGrid(StringGridStatistic, QStringLiteral("StringGridStatistic"), QRect(0, 0, GridWidth, 217));
     setUpGrid(StringGridMetrology, QStringLiteral("StringGridMetrology"),
               QRect(0, MetrologyTop, GridWidth, MetrologyHeight));
+
+    LabelExcursions->setObjectName(QStringLiteral("LabelExcursions"));
+    LabelExcursions->setGeometry(ListLeft, 0, ListWidth, ListCaptionHeight);
+    GridExcursions->setObjectName(QStringLiteral("GridExcursions"));
+    GridExcursions->setAccessibleName(ExcursionListTitle);
+    GridExcursions->setModel(excursions_);
+    GridExcursions->setGeometry(ListLeft, ListCaptionHeight, ListWidth, ListHeight);
+    GridExcursions->verticalHeader()->hide();
+    GridExcursions->verticalHeader()->setDefaultSectionSize(RowHeight);
+    fitExcursionColumns(GridExcursions);
+    GridExcursions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LabelUnlisted->setObjectName(QStringLiteral("LabelUnlisted"));
+    LabelUnlisted->setGeometry(ListLeft, ListCaptionHeight + ListHeight, ListWidth, ListCaptionHeight);
 
     ButtonLimits->setObjectName(QStringLiteral("ButtonLimits"));
     ButtonLimits->setGeometry(0, MetrologyTop + MetrologyHeight, GridWidth, ButtonHeight);
@@ -118,8 +160,13 @@ void TFormStatistic::FormShow()
 
 void TFormStatistic::ComputeStatistics()
 {
-    writeValues(StringGridStatistic, StatisticsTexts(::ComputeStatistics(store_), TCellFormatter(store_.loadLocale())));
-    writeValues(StringGridMetrology, MetrologyTexts(store_, store_.loadLocale(), limits_.limits()));
+    const TCellFormatter formatter(store_.loadLocale());
+    const TUserLimits limits = limits_.limits();
+    writeValues(StringGridStatistic, StatisticsTexts(::ComputeStatistics(store_), formatter));
+    const TMetrology metrology = ComputeMetrology(store_, limits);
+    writeValues(StringGridMetrology, SummaryTexts(MetrologyLines(metrology, formatter.locale(), limits).all(), formatter));
+    excursions_->showExcursions(ListedExcursions(metrology), limits, formatter);
+    LabelUnlisted->setText(UnlistedExcursionsText(metrology));
 }
 
 void TFormStatistic::ButtonLimitsClick()

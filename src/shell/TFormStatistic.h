@@ -3,14 +3,18 @@
 #include "data/MeasurementLimits.h"
 #include "shell/TToolWindow.h"
 
+class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
+class TExcursionListModel;
 class TMeasurementStore;
 class TUserLimitsHolder;
 
 // The statistics window: twelve captioned rows summarising the loaded data,
-// and below them the mean kinetic temperature and the excursions beyond the
-// limits in use, which "Пределы..." sets through their keeper.
+// below them the mean kinetic temperature, the excursions beyond the limits
+// in use, which "Пределы..." sets through their keeper, and the breaks in
+// the record; beside them every excursion, one row each.
 class TFormStatistic : public TToolWindow {
     Q_OBJECT
 public:
@@ -38,6 +42,10 @@ private:
 
     QTableWidget* StringGridStatistic;
     QTableWidget* StringGridMetrology;
+    QLabel* LabelExcursions;
+    QTableView* GridExcursions;
+    QLabel* LabelUnlisted;
+    TExcursionListModel* excursions_;
     QPushButton* ButtonLimits;
     QPushButton* ButtonClose;
 

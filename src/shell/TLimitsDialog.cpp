@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int LevelScale = 10; // levels are kept in tenths
+constexpr int EnergyScale = 1000; // kJ/mol typed, J/mol kept
 
 // The level each field holds, in the order of TLimitsDialog::levelEdits().
 constexpr std::array<int TUserLimits::*, 6> FieldLevels = {
@@ -45,6 +46,7 @@ TLimitsDialog::TLimitsDialog(const TUserLimits& limits, const std::optional<TUse
     , EditRHLimitMax(levelEdit(QStringLiteral("EditRHLimitMax"), new DecimalKeyFilter, this))
     , EditPLimitMin(levelEdit(QStringLiteral("EditPLimitMin"), new DecimalKeyFilter, this))
     , EditPLimitMax(levelEdit(QStringLiteral("EditPLimitMax"), new DecimalKeyFilter, this))
+    , EditActivationEnergy(levelEdit(QStringLiteral("EditActivationEnergy"), new DecimalKeyFilter, this))
     , ButtonLoggerLevels(new QPushButton(QStringLiteral("Использовать уровни прибора"), this))
     , LabelProblem(new QLabel(this))
     , Buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
@@ -75,6 +77,8 @@ TLimitsDialog::TLimitsDialog(const TUserLimits& limits, const std::optional<TUse
     grid->addWidget(new QLabel(QStringLiteral("Давление, кПа"), this), 3, 0);
     grid->addWidget(EditPLimitMin, 3, 1);
     grid->addWidget(EditPLimitMax, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Энергия активации СКТ, кДж/моль"), this), 4, 0);
+    grid->addWidget(EditActivationEnergy, 4, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(ButtonLoggerLevels);
@@ -85,6 +89,7 @@ TLimitsDialog::TLimitsDialog(const TUserLimits& limits, const std::optional<TUse
     connect(Buttons, &QDialogButtonBox::accepted, this, &TLimitsDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &TLimitsDialog::reject);
     showLevels(limits, AllLevels);
+    EditActivationEnergy->setText(RegisterText(limits.activationEnergy, EnergyScale, FormatLocale()));
 }
 
 std::array<QLineEdit*, 6> TLimitsDialog::levelEdits() const
@@ -125,6 +130,16 @@ void TLimitsDialog::accept()
         LabelProblem->setText(QStringLiteral("Нижний предел должен быть меньше верхнего"));
         return;
     }
+    const std::optional<qint32> energy = ConvertField(EditActivationEnergy->text(), EnergyScale).value;
+    if (!energy || !ActivationEnergyIsUsable(*energy)) {
+        LabelProblem->setText(QStringLiteral("Энергия активации «%1» вне пределов: введите от %2 до %3 кДж/моль")
+                                  .arg(EditActivationEnergy->text())
+                                  .arg(MinActivationEnergy / EnergyScale)
+                                  .arg(MaxActivationEnergy / EnergyScale));
+        EditActivationEnergy->setFocus();
+        return;
+    }
+    typed.activationEnergy = *energy;
     chosen_ = typed;
     QDialog::accept();
 }

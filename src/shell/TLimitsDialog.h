@@ -16,9 +16,11 @@ class QPushButton;
 // limit lines count against, typed with the key rules of the logger's own
 // level fields (pressure, like humidity, without a sign). "Использовать
 // уровни прибора" fills in the critical levels last read from the logger,
-// which keeps none of pressure. OK keeps the levels only when each is a
-// number and each lower one lies below its upper one, looked at in the order
-// of the fields; otherwise the dialog stays and says why.
+// which keeps none of pressure. Below them, the activation energy the mean
+// kinetic temperature is computed with, in kJ/mol. OK keeps the levels only
+// when each is a number and each lower one lies below its upper one, looked
+// at in the order of the fields, and the energy within its range; otherwise
+// the dialog stays and says why.
 class TLimitsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +47,7 @@ private:
     QLineEdit* EditRHLimitMax;
     QLineEdit* EditPLimitMin;
     QLineEdit* EditPLimitMax;
+    QLineEdit* EditActivationEnergy;
     QPushButton* ButtonLoggerLevels;
     QLabel* LabelProblem;
     QDialogButtonBox* Buttons;

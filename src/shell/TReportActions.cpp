@@ -2,6 +2,7 @@
 
 #include "chart/TChart.h"
 #include "data/MeasurementStore.h"
+#include "data/OperatingAccount.h"
 #include "data/RowSpanView.h"
 #include "data/UserLimitsHolder.h"
 #include "reports/ChartOutput.h"
@@ -17,7 +18,7 @@
 #include <QPrinter>
 
 TReportActions::TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const TUserLimitsHolder& limits,
-                               std::function<QString()> deviceLabel)
+                               std::function<TReportedLog()> shownLog)
     : QObject(&formMain)
     , pdfReportItem(formMain.saveMenuAction(TOutputKind::Pdf))
     , periodReportItem(formMain.saveMenuAction(TOutputKind::PeriodSpreadsheet))
@@ -25,7 +26,7 @@ TReportActions::TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const
     , formMain_(formMain)
     , dialogs_(dialogs)
     , limits_(limits)
-    , deviceLabel_(std::move(deviceLabel))
+    , shownLog_(std::move(shownLog))
     , saver_(formMain, dialogs)
 {
     connect(formMain_.saveMenuAction(TOutputKind::Spreadsheet), &QAction::triggered, this, &TReportActions::xls1Click);
@@ -116,5 +117,7 @@ void TReportActions::N1Click()
 
 TReportHeader TReportActions::header() const
 {
-    return {QDateTime::currentDateTime(), deviceLabel_(), limits_.limits()};
+    const TReportedLog log = shownLog_();
+    return {QDateTime::currentDateTime(), log.label,  limits_.limits(), false, OperatingAccountText(),
+            log.sha256,                   log.archiveEntry};
 }

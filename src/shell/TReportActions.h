@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class TFormMain;
@@ -13,6 +14,15 @@ class TRowSpanView;
 enum class TOutputKind;
 class TUserDialogs;
 class TUserLimitsHolder;
+
+// The log a report is made of, as the viewer shows it: its label (its
+// drive's or its file's name), the SHA-256 of its records and the archive's
+// entry that holds them, where that is known.
+struct TReportedLog {
+    QString label;
+    QString sha256;
+    std::optional<qint64> archiveEntry;
+};
 
 // The ways the loaded data leave the program besides log files: the
 // spreadsheet and PDF reports of the whole log ("*.xls", "*.pdf") or of the
@@ -24,9 +34,9 @@ class TReportActions : public QObject {
     Q_OBJECT
 public:
     // limits: the limits in use, which the reports' excursions count against;
-    // deviceLabel: the shown log's label (its drive's or its file's name), printed in the report's header.
+    // shownLog: the shown log, named in the report's header.
     TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const TUserLimitsHolder& limits,
-                   std::function<QString()> deviceLabel);
+                   std::function<TReportedLog()> shownLog);
 
     QAction* pdfReportItem;
     QAction* periodReportItem;
@@ -52,6 +62,6 @@ private:
     TFormMain& formMain_;
     TUserDialogs& dialogs_;
     const TUserLimitsHolder& limits_;
-    std::function<QString()> deviceLabel_;
+    std::function<TReportedLog()> shownLog_;
     TBackgroundSave saver_;
 };

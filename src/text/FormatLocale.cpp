@@ -26,3 +26,10 @@ QString DurationText(qint64 seconds)
         .arg(seconds / 60 % 60, 2, 10, zero)
         .arg(seconds % 60, 2, 10, zero);
 }
+
+QString FixedTenthsText(qint64 tenths, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(double(tenths) / 10.0, 'f', 1);
+}

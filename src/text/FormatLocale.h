@@ -15,3 +15,7 @@ QString LongTimeFormat(const QLocale& locale = FormatLocale());
 
 // A duration as "ч:мм:сс", hours unbounded ("0:00:05", "125:03:00").
 QString DurationText(qint64 seconds);
+
+// Whole tenths as fixed-point text with one decimal and the locale's
+// separator, no group separators (5 -> "0,5", 12345 -> "1234,5").
+QString FixedTenthsText(qint64 tenths, const QLocale& locale);

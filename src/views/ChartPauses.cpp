@@ -1,6 +1,6 @@
 #include "views/ChartPauses.h"
 
-#include <algorithm>
+#include "data/RecordPause.h"
 
 namespace ChartPauses {
 
@@ -22,12 +22,6 @@ TRowMoment momentOf(const TMeasurementStore& store, qsizetype record, qint64 row
 
 } // namespace
 
-bool isPause(qint64 earlier, int earlierInterval, qint64 later, int laterInterval)
-{
-    const qint64 step = later - earlier;
-    return step < 0 || step > std::max(earlierInterval, laterInterval);
-}
-
 std::vector<qint64> pausesIn(const TMeasurementStore& store)
 {
     std::vector<qint64> pauses;
@@ -36,7 +30,7 @@ std::vector<qint64> pausesIn(const TMeasurementStore& store)
         const TRowMoment before = momentOf(store, record - 1, store.recordEndRow(record - 1) - 1);
         const qint64 firstRow = store.recordFirstRow(record);
         const TRowMoment after = momentOf(store, record, firstRow);
-        if (isPause(before.time, before.interval, after.time, after.interval))
+        if (IsRecordPause(before.time, before.interval, after.time, after.interval))
             pauses.push_back(firstRow);
     }
     return pauses;
@@ -53,7 +47,7 @@ std::vector<qint64> pausesIn(const TRowSpanView& period)
         const TRowMoment before =
             momentOf(store, period.spanRecord(span - 1), previous.firstRow + previous.rowCount - 1);
         const TRowMoment after = momentOf(store, period.spanRecord(span), current.firstRow);
-        if (isPause(before.time, before.interval, after.time, after.interval))
+        if (IsRecordPause(before.time, before.interval, after.time, after.interval))
             pauses.push_back(viewRow);
         viewRow += current.rowCount;
     }

@@ -7,6 +7,7 @@
 #include "data/Timestamp.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +225,40 @@ TEST_F(ExportCommandTest, ThePdfAndTheBitmapChartEveryRowOfTheLog)
         return rows;
     };
     EXPECT_NE(redRowsAt(chart.width() / 4), redRowsAt(chart.width() * 3 / 4));
+}
+
+// A filed report leads back to its record: the PDF names the log by its
+// records' SHA-256 and, once the archive holds it, by the entry holding it,
+// in its text and in its PDF/A metadata.
+TEST_F(ExportCommandTest, ThePdfReportNamesTheLogAndTheArchiveEntryHoldingIt)
+{
+    const QByteArray bytes = variedLog();
+    QDir().mkpath(dir_.filePath("logs"));
+    const QString log = writeLog("logs/склад.log", bytes);
+    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString archive = QStringLiteral("--archive=") + dir_.filePath("archive.sqlite");
+    const QString pdf = dir_.filePath("report.pdf");
+    const auto metadata = [&pdf] {
+        QProcess info;
+        info.start("pdfinfo", {"-meta", pdf});
+        EXPECT_TRUE(info.waitForFinished(30000));
+        return QString::fromUtf8(info.readAllStandardOutput());
+    };
+
+    ProgramRun run = korviMonitor({archive, "--export", log, "--pdf", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Журнал: SHA-256 %1, в архиве не найден").arg(sha256))) << text.toStdString();
+    EXPECT_TRUE(metadata().contains(QStringLiteral("<dc:source>sha256:%1</dc:source>").arg(sha256)));
+    EXPECT_TRUE(metadata().contains(QStringLiteral("pdfaid:conformance=\"B\"")));
+
+    ASSERT_EQ(korviMonitor({archive, "--archive-import", dir_.filePath("logs")}).exitCode, 0);
+    run = korviMonitor({archive, "--export", log, "--pdf", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Журнал: SHA-256 %1, запись архива № 1").arg(sha256)))
+        << text.toStdString();
+    EXPECT_TRUE(metadata().contains(QStringLiteral("запись архива № 1")));
 }
 
 // The log may be the only copy once the logger is erased: an output that

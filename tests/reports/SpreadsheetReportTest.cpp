@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -248,14 +250,98 @@ QList<SummaryCell> expectedSummary()
               {"Верхний предел влажности, %", 60.0, tenths},
               {"Нижний предел давления, кПа", 100.0, tenths},
               {"Верхний предел давления, кПа", 102.0, tenths},
-              {"Средняя кинетическая температура, *С", std::round(kinetic * 10) / 10, tenths}};
+              {"Средняя кинетическая температура, *С", std::round(kinetic * 10) / 10, tenths},
+              {"Взвешена по времени строк; Ea, кДж/моль", "83,144",
+               "General"},
+              // Four minutes of rows: no 30 days to find the warmest of.
+              {"Наибольшая СКТ за 30 дней подряд, *С", "—", "General"},
+              {"Первый из этих 30 дней", "—", "General"},
+              {"Последний из этих 30 дней", "—", "General"}};
     lines += excursion([](const Row& r) { return r.temperature > 80; }, "выше 8,0 *С");
     lines += excursion([](const Row& r) { return r.temperature < 20; }, "ниже 2,0 *С");
     lines += excursion([](const Row& r) { return r.humidity > 600; }, "выше 60,0 %");
     lines += excursion([](const Row& r) { return r.humidity < 350; }, "ниже 35,0 %");
     lines += excursion([](const Row& r) { return r.pressure > 1020; }, "выше 102,0 кПа");
     lines += excursion([](const Row& r) { return r.pressure < 1000; }, "ниже 100,0 кПа");
+    // The rows follow each other without a break.
+    lines += {{"Перерывов в записи", 0, whole},
+              {"Время перерывов", 0.0, QStringLiteral("[h]:mm:ss")},
+              {"Самый долгий перерыв", "—", "General"},
+              {"Начало самого долгого перерыва", "—", "General"},
+              {"Конец самого долгого перерыва", "—", "General"}};
     return lines;
+}
+
+// The fixture's excursions one row each as the summary lists them, worked
+// out here: limit, start and end (the end of its last row's interval) as
+// moments, the seconds its rows cover and the farthest value, in the order
+// they began, the limits' order among those beginning together.
+QList<QJsonArray> expectedExcursionRows()
+{
+    struct Limit {
+        const char* text;
+        int (*value)(const FixtureRun&);
+        int level;
+        bool upper;
+    };
+    const Limit limits[] = {
+        {"выше 8,0 *С", [](const FixtureRun& r) { return r.temperature; }, 80, true},
+        {"ниже 2,0 *С", [](const FixtureRun& r) { return r.temperature; }, 20, false},
+        {"выше 60,0 %", [](const FixtureRun& r) { return r.humidity; }, 600, true},
+        {"ниже 35,0 %", [](const FixtureRun& r) { return r.humidity; }, 350, false},
+        {"выше 102,0 кПа", [](const FixtureRun& r) { return r.pressure; }, 1020, true},
+        {"ниже 100,0 кПа", [](const FixtureRun& r) { return r.pressure; }, 1000, false},
+    };
+    auto moment = [](qint64 seconds) {
+        return QDateTime(QDate(2024, 5, 1), QTime(8, 0), QTimeZone::utc())
+            .addSecs(seconds)
+            .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    };
+    struct Found {
+        qint64 start;
+        int limit;
+        QJsonArray row;
+    };
+    QList<Found> found;
+    for (int index = 0; index < 6; ++index) {
+        const Limit& limit = limits[index];
+        std::optional<Found> open;
+        qint64 time = 0;
+        qint64 seconds = 0;
+        int extreme = 0;
+        const auto close = [&] {
+            if (open) {
+                open->row = QJsonArray{QString::fromUtf8(limit.text), moment(open->start), moment(time),
+                                       double(seconds), extreme / 10.0};
+                found.append(*open);
+            }
+            open.reset();
+        };
+        for (const FixtureRun& run : SummaryFixture) {
+            const int value = limit.value(run);
+            if (limit.upper ? value > limit.level : value < limit.level) {
+                if (!open) {
+                    open = Found{time, index, {}};
+                    seconds = 0;
+                    extreme = value;
+                }
+                extreme = limit.upper ? std::max(extreme, value) : std::min(extreme, value);
+                seconds += qint64(run.rows) * run.seconds;
+                time += qint64(run.rows) * run.seconds;
+            } else {
+                close();
+                time += qint64(run.rows) * run.seconds;
+            }
+        }
+        close();
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.start != b.start ? a.start < b.start : a.limit < b.limit;
+    });
+    QList<QJsonArray> rows;
+    for (const Found& excursion : found)
+        rows.append(excursion.row);
+    return rows;
 }
 
 // The first sheet, "Сводка", holds every figure a metrologist files: read back
@@ -283,7 +369,8 @@ TEST_F(SpreadsheetReportTest, TheSummarySheetComesFirstWithTheFiguresOfTheRows)
     // Caption and value in columns A and B, groups apart by one empty row.
     QList<SummaryCell> found;
     const QJsonObject cells = sheets[Summary].toObject()["cells"].toObject();
-    for (int row = 2; row <= sheets[Summary].toObject()["max_row"].toInt(); ++row) {
+    constexpr int LastLine = 48;
+    for (int row = 2; row <= LastLine; ++row) {
         const QString caption = cells[QStringLiteral("A%1").arg(row)].toObject()["value"].toString();
         const QJsonObject value = cells[QStringLiteral("B%1").arg(row)].toObject();
         if (!caption.isEmpty())
@@ -297,8 +384,29 @@ TEST_F(SpreadsheetReportTest, TheSummarySheetComesFirstWithTheFiguresOfTheRows)
         EXPECT_EQ(found[line].value, expected[line].value);
         EXPECT_EQ(found[line].format, expected[line].format);
     }
-    for (int row : {2, 4, 17, 24})
+    for (int row : {2, 4, 17, 24, 30, 43, 49})
         EXPECT_TRUE(cells[QStringLiteral("A%1").arg(row)].toObject()["value"].isNull()) << row;
+
+    // Below the lines, every excursion: its moments as dates with their time,
+    // its duration and its extreme as numbers.
+    EXPECT_EQ(cells["A50"].toObject()["value"].toString(), QStringLiteral("Выходы за пределы"));
+    const QStringList columns{"A", "B", "C", "D", "E"};
+    const QStringList captions{"Предел", "Начало", "Конец", "Длительность", "Экстремум"};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(cells[columns[column] + "51"].toObject()["value"].toString(), captions[column]);
+    const QList<QJsonArray> excursions = expectedExcursionRows();
+    ASSERT_EQ(excursions.size(), 7);
+    for (int line = 0; line < excursions.size(); ++line) {
+        SCOPED_TRACE(line);
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(cells[columns[column] + QString::number(52 + line)].toObject()["value"], excursions[line][column]);
+        const QString row = QString::number(52 + line);
+        EXPECT_TRUE(cells["B" + row].toObject()["is_date"].toBool());
+        EXPECT_EQ(cells["C" + row].toObject()["format"].toString(), QStringLiteral("hh:mm:ss dd.mm.yyyy"));
+        EXPECT_EQ(cells["D" + row].toObject()["format"].toString(), QStringLiteral("[h]:mm:ss"));
+        EXPECT_EQ(cells["E" + row].toObject()["format"].toString(), QStringLiteral("0.0"));
+    }
+    EXPECT_EQ(sheets[Summary].toObject()["max_row"].toInt(), 51 + excursions.size());
 }
 
 // A channel no row carries has no figures: its lines say so in a text, and
@@ -359,7 +467,7 @@ TEST_F(SpreadsheetReportTest, EverySheetPrintsOnePageWideWithItsHeaderOnEveryPag
         int pagesTall;  // 0: as many as the rows need
     };
     const Expected expected[] = {
-        {"Сводка", QJsonValue::Null, "$A$1:$B$37", 1},  // one page, as it is filed
+        {"Сводка", QJsonValue::Null, "$A$1:$E$52", 1},  // one page, as it is filed, "нет" below its excursion list
         {"Данные", "$6:$6", "$A$1:$F$20", 0},
         {"Данные 2", "$1:$1", "$A$1:$F$20", 0},
         {"Данные 3", "$1:$1", "$A$1:$F$20", 0},  // 17 rows and the signature in row 20

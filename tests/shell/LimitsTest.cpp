@@ -6,6 +6,7 @@
 #include "ViewerControls.h"
 
 #include "chart/TChart.h"
+#include "data/CellFormatter.h"
 #include "data/LogGenerator.h"
 #include "data/MeasurementStore.h"
 #include "data/RowSpanView.h"
@@ -14,6 +15,7 @@
 #include "reports/Statistics.h"
 #include "shell/TFormStatistic.h"
 #include "shell/TLimitsDialog.h"
+#include "text/FormatLocale.h"
 #include "views/TChartFilterPanel.h"
 
 #include <QDialogButtonBox>
@@ -25,7 +27,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
+
+// The metrology grid's first excursion line, below the mean kinetic temperature's five.
+constexpr int FirstExcursionLine = 5;
 
 // The user's limits: typed in "Пределы..." of the statistics window, taken
 // from the logger's critical levels, kept between runs and used by the
@@ -46,6 +52,8 @@ private slots:
     void chartLinesFollowTheLimitsAtOnceAndAfterARestart();
     void loggerLevelsStandInUntilTheUserChooses();
     void everyWindowReadsTheOneKeeper();
+    void theActivationEnergyIsTypedKeptAndStatedBesideTheKineticTemperature();
+    void theExcursionListShowsEachExcursionOfTheLimitsInUse();
 
 private:
     // The program's windows with a typical log loaded and the statistics window shown.
@@ -149,8 +157,8 @@ QList<double> LimitsTest::chartLimitLevels() const
 
 void LimitsTest::typedLimitsRenameAndRecountTheExcursionLines()
 {
-    QCOMPARE(metrologyCell(1, 0), QStringLiteral("Время выше 36,9 *С"));
-    const QString aboveDefault = metrologyCell(2, 1);
+    QCOMPARE(metrologyCell(FirstExcursionLine, 0), QStringLiteral("Время выше 36,9 *С"));
+    const QString aboveDefault = metrologyCell(FirstExcursionLine + 1, 1);
     TLimitsDialog* dialog = openDialog();
     QVERIFY(dialog);
     QCOMPARE(LimitsDialogControls(*dialog).EditTLimitMax->text(), QStringLiteral("36,9"));
@@ -169,10 +177,10 @@ void LimitsTest::typedLimitsRenameAndRecountTheExcursionLines()
                                QStringLiteral("Время выше 60,0 %"),  QStringLiteral("Выходов выше 60,0 %"),
                                QStringLiteral("Время ниже 35,0 %"), QStringLiteral("Выходов ниже 35,0 %")};
     for (int line = 0; line < captions.size(); ++line)
-        QCOMPARE(metrologyCell(line + 1, 0), captions[line]);
+        QCOMPARE(metrologyCell(FirstExcursionLine + line, 0), captions[line]);
     // A typical log spends hours above 8.5 °C, where it never passed 36.9.
     QCOMPARE(aboveDefault, QStringLiteral("0"));
-    QVERIFY2(metrologyCell(2, 1).toInt() > 0, qPrintable(metrologyCell(2, 1)));
+    QVERIFY2(metrologyCell(FirstExcursionLine + 1, 1).toInt() > 0, qPrintable(metrologyCell(FirstExcursionLine + 1, 1)));
 }
 
 void LimitsTest::limitsAreKeptForTheNextWindowAndGoIntoTheReport()
@@ -188,7 +196,7 @@ void LimitsTest::limitsAreKeptForTheNextWindowAndGoIntoTheReport()
     TFormStatistic another(nullptr, simulation->windows->formMain_->store(), nextRun);
     const TUserLimits expected{-50, 255, LimitRHMin, LimitRHMax};
     QCOMPARE(nextRun.limits(), expected);
-    QCOMPARE(StatisticsControls(another).StringGridMetrology->item(3, 0)->text(), QStringLiteral("Время ниже -5,0 *С"));
+    QCOMPARE(StatisticsControls(another).StringGridMetrology->item(FirstExcursionLine + 2, 0)->text(), QStringLiteral("Время ниже -5,0 *С"));
 
     const QString path = simulation->drive.filePath(QStringLiteral("report.xlsx"));
     simulation->dialogs->answers = {path};
@@ -199,11 +207,11 @@ void LimitsTest::limitsAreKeptForTheNextWindowAndGoIntoTheReport()
     QVERIFY(reader.waitForFinished(60000));
     const QJsonObject summary =
         QJsonDocument::fromJson(reader.readAllStandardOutput()).array()[0].toObject()["cells"].toObject();
-    QCOMPARE(summary["A18"].toObject()["value"].toString(), QStringLiteral("Нижний предел температуры, *С"));
-    QCOMPARE(summary["B18"].toObject()["value"].toDouble(), -5.0);
-    QCOMPARE(summary["B19"].toObject()["value"].toDouble(), 25.5);
-    QCOMPARE(summary["B19"].toObject()["format"].toString(), QStringLiteral("0.0"));
-    QCOMPARE(summary["A26"].toObject()["value"].toString(), QStringLiteral("Время выше 25,5 *С"));
+    QCOMPARE(summary["A20"].toObject()["value"].toString(), QStringLiteral("Нижний предел температуры, *С"));
+    QCOMPARE(summary["B20"].toObject()["value"].toDouble(), -5.0);
+    QCOMPARE(summary["B21"].toObject()["value"].toDouble(), 25.5);
+    QCOMPARE(summary["B21"].toObject()["format"].toString(), QStringLiteral("0.0"));
+    QCOMPARE(summary["A33"].toObject()["value"].toString(), QStringLiteral("Время выше 25,5 *С"));
 }
 
 void LimitsTest::theLoggersLevelsAreOfferedAfterARead()
@@ -240,7 +248,7 @@ void LimitsTest::theLoggersLevelsAreOfferedAfterARead()
     QTRY_VERIFY(!statistics->findChild<TLimitsDialog*>());
     const TUserLimits expected{-15, 80, 300, 650, 950, LimitPMax};
     QCOMPARE(limits().limits(), expected);
-    QCOMPARE(metrologyCell(1, 0), QStringLiteral("Время выше 8,0 *С"));
+    QCOMPARE(metrologyCell(FirstExcursionLine, 0), QStringLiteral("Время выше 8,0 *С"));
 }
 
 void LimitsTest::levelsOutOfOrderOrNotNumbersAreRefusedWithTheReason()
@@ -268,7 +276,7 @@ void LimitsTest::levelsOutOfOrderOrNotNumbersAreRefusedWithTheReason()
     dialog->reject();
     QTRY_VERIFY(!statistics->findChild<TLimitsDialog*>());
     QCOMPARE(limits().limits(), TUserLimits{});
-    QCOMPARE(metrologyCell(1, 0), QStringLiteral("Время выше 36,9 *С"));
+    QCOMPARE(metrologyCell(FirstExcursionLine, 0), QStringLiteral("Время выше 36,9 *С"));
 }
 
 // Under X11 Tab and Return carry the characters 9 and 13; the fields' key
@@ -329,14 +337,14 @@ void LimitsTest::pressureLevelsAreTypedKeptAndCounted()
                                QStringLiteral("Время ниже 96,5 кПа"), QStringLiteral("Выходов ниже 96,5 кПа")};
     const TMeasurementStore& store = simulation->windows->formMain_->store();
     const QStringList figures = MetrologyTexts(store, store.loadLocale(), limits().limits());
-    QCOMPARE(StatisticsControls(*statistics).StringGridMetrology->rowCount(), 13);
+    QCOMPARE(StatisticsControls(*statistics).StringGridMetrology->rowCount(), 22);
     for (int line = 0; line < captions.size(); ++line) {
-        QCOMPARE(metrologyCell(9 + line, 0), captions[line]);
-        QCOMPARE(metrologyCell(9 + line, 1), figures[9 + line]);
+        QCOMPARE(metrologyCell(FirstExcursionLine + 8 + line, 0), captions[line]);
+        QCOMPARE(metrologyCell(FirstExcursionLine + 8 + line, 1), figures[FirstExcursionLine + 8 + line]);
     }
     // The typical log's pressure wanders from 95.7 to 100.3 kPa, past both levels.
-    QVERIFY2(metrologyCell(10, 1).toInt() > 0, qPrintable(metrologyCell(10, 1)));
-    QVERIFY2(metrologyCell(12, 1).toInt() > 0, qPrintable(metrologyCell(12, 1)));
+    QVERIFY2(metrologyCell(FirstExcursionLine + 9, 1).toInt() > 0, qPrintable(metrologyCell(FirstExcursionLine + 9, 1)));
+    QVERIFY2(metrologyCell(FirstExcursionLine + 11, 1).toInt() > 0, qPrintable(metrologyCell(FirstExcursionLine + 11, 1)));
     QCOMPARE(chartLimitLabels().mid(0, 2), (QStringList{"P max 99,5", "P min 96,5"}));
 }
 
@@ -367,7 +375,7 @@ void LimitsTest::chartLinesFollowTheLimitsAtOnceAndAfterARestart()
     startProgram();
     QCOMPARE(chartLimitLabels(), chosen);
     QCOMPARE(chartLimitLevels(), (QList<double>{105.0, 95.0, 70.0, 20.0, 30.0, -1.0}));
-    QCOMPARE(metrologyCell(1, 0), QStringLiteral("Время выше 30,0 *С"));
+    QCOMPARE(metrologyCell(FirstExcursionLine, 0), QStringLiteral("Время выше 30,0 *С"));
 }
 
 // Until the user chooses, the levels last read from the logger are the
@@ -384,7 +392,7 @@ void LimitsTest::loggerLevelsStandInUntilTheUserChooses()
 
     QCOMPARE(chartLimitLabels(),
              (QStringList{"P max 106,7", "P min 84,0", "RH max 65,0", "RH min 30,0", "t max 8,0", "t min -1,5"}));
-    QCOMPARE(metrologyCell(1, 0), QStringLiteral("Время выше 8,0 *С"));
+    QCOMPARE(metrologyCell(FirstExcursionLine, 0), QStringLiteral("Время выше 8,0 *С"));
     TLimitsDialog* dialog = openDialog();
     QVERIFY(dialog);
     QCOMPARE(LimitsDialogControls(*dialog).EditTLimitMax->text(), QStringLiteral("8"));
@@ -413,6 +421,69 @@ void LimitsTest::everyWindowReadsTheOneKeeper()
     QCOMPARE(limits().limits().pressureMin, 950);
     QCOMPARE(limits().limits().pressureMax, 1030);
     QCOMPARE(StoredUserLimits(*ProgramSettings()), std::optional<TUserLimits>(limits().limits()));
+}
+
+// The activation energy is typed in kJ/mol below the levels, refused out of
+// its range, kept in the settings file as Metrology/ActivationEnergy and
+// stated beside the mean kinetic temperature, which it changes.
+void LimitsTest::theActivationEnergyIsTypedKeptAndStatedBesideTheKineticTemperature()
+{
+    QCOMPARE(metrologyCell(1, 1), QStringLiteral("83,144"));
+    const QString kineticBefore = metrologyCell(0, 1);
+    TLimitsDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QLineEdit* energy = dialog->findChild<QLineEdit*>(QStringLiteral("EditActivationEnergy"));
+    QVERIFY(energy);
+    QCOMPARE(energy->text(), QStringLiteral("83,144"));
+    retype(energy, QStringLiteral("0,5"));
+    QTest::mouseClick(LimitsDialogControls(*dialog).Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(LimitsDialogControls(*dialog).LabelProblem->text(),
+             QStringLiteral("Энергия активации «0,5» вне пределов: введите от 1 до 1000 кДж/моль"));
+
+    retype(energy, QStringLiteral("500"));
+    QTest::mouseClick(LimitsDialogControls(*dialog).Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!statistics->findChild<TLimitsDialog*>());
+    QCOMPARE(limits().limits().activationEnergy, 500000);
+    QCOMPARE(metrologyCell(1, 1), QStringLiteral("500,000"));
+    const TMeasurementStore& store = simulation->windows->formMain_->store();
+    QCOMPARE(metrologyCell(0, 1), MetrologyTexts(store, store.loadLocale(), limits().limits()).first());
+    // A high energy weighs the warm hours of the typical log far more.
+    QVERIFY2(metrologyCell(0, 1) != kineticBefore, qPrintable(kineticBefore));
+
+    const QSettings file(ProgramSettings()->fileName(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Metrology/ActivationEnergy")).toDouble(), 500.0);
+    QCOMPARE(StoredUserLimits(*ProgramSettings())->activationEnergy, 500000);
+    QCOMPARE(LimitsChangeText(TUserLimits{}, limits().limits(), FormatLocale()),
+             QStringLiteral("Ea: 83,144 → 500,000 кДж/моль"));
+}
+
+// Beside the lines, every excursion one row each, as the reports list
+// them; narrower limits list more, in the order they began.
+void LimitsTest::theExcursionListShowsEachExcursionOfTheLimitsInUse()
+{
+    const QTableView* list = statistics->findChild<QTableView*>(QStringLiteral("GridExcursions"));
+    QVERIFY(list);
+    const QAbstractItemModel& rows = *list->model();
+    QCOMPARE(rows.columnCount(), 5);
+    QCOMPARE(rows.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Предел"));
+    QCOMPARE(rows.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Экстремум"));
+    const int before = rows.rowCount();
+
+    chooseLimits({QStringLiteral("2"), QStringLiteral("8,5")});
+    const TMeasurementStore& store = simulation->windows->formMain_->store();
+    const TMetrology metrology = ComputeMetrology(store, limits().limits());
+    const std::vector<TListedExcursion> listed = ListedExcursions(metrology);
+    // A typical log spends hours above 8.5 °C, in several spells.
+    QVERIFY2(listed.size() > size_t(before), qPrintable(QString::number(before)));
+    QCOMPARE(rows.rowCount(), int(listed.size()));
+    const TCellFormatter formatter(store.loadLocale());
+    for (const int row : {0, rows.rowCount() - 1}) {
+        const QStringList texts = ExcursionRowTexts(listed[size_t(row)], limits().limits(), formatter);
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(rows.index(row, column).data().toString(), texts[column]);
+    }
+    QCOMPARE(statistics->findChild<QLabel*>(QStringLiteral("LabelUnlisted"))->text(), QString());
 }
 
 KORVI_QTEST_MAIN(LimitsTest)

@@ -1,5 +1,10 @@
 #include "KorviTestMain.h"
 
+#include "archive/ArchiveTestSupport.h"
+#include "archive/ArchivedLog.h"
+#include "archive/TArchiveKeeper.h"
+#include "data/OperatingAccount.h"
+
 #include "PdfChartAxis.h"
 #include "SimulatedWindows.h"
 #include "ViewerControls.h"
@@ -25,6 +30,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 // The PDF report from the data viewer's "Сохранить ..." menu, read back
@@ -44,6 +50,7 @@ private slots:
     void pdfAndPrintLeaveOutTheCursor();
     void wholeLogReportChartsTheWholeLogWhateverTheWindowShows();
     void periodReportCoversOnlyThePeriodsRows();
+    void reportIsArchivableAndNamesTheLogItCameFrom();
 
 private:
     // Marks a period with Shift+drag over the shown chart, then zooms in on it.
@@ -120,7 +127,7 @@ void PdfReportTest::reportHoldsEveryStatisticsLineAsText()
     const QStringList captions = StatisticsCaptions() + MetrologyCaptions(store.loadLocale());
     const QStringList values = StatisticsTexts(ComputeStatistics(store), TCellFormatter(store.loadLocale()))
                              + MetrologyTexts(store, store.loadLocale());
-    QCOMPARE(captions.size(), 25);  // the twelve, the mean kinetic temperature and two lines per limit
+    QCOMPARE(captions.size(), 34);  // the twelve, five of the mean kinetic temperature, two per limit, five of the breaks
     for (qsizetype line = 0; line < captions.size(); ++line) {
         const QString expected = QString(captions[line] + values[line]).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(text.contains(expected), qPrintable(expected));
@@ -161,8 +168,17 @@ void PdfReportTest::firstPageShowsTheChartBelowTheLines()
         }
         return coloured;
     };
-    QCOMPARE(colouredIn(0, page.height() / 3), 0);
-    QVERIFY(colouredIn(page.height() / 3, page.height()) > 200);
+    // The last of the twelve lines, "Минимальное давление, кПа", where poppler finds it, in the page's pixels.
+    const QString words = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                            QStringLiteral("1"), QStringLiteral("-l"),
+                                                            QStringLiteral("1"), path, QStringLiteral("-")});
+    double linesEnd = 0;
+    const QRegularExpression word(QStringLiteral("yMax=\"([0-9.]+)\">Минимальное<"));
+    for (const QRegularExpressionMatch& match : word.globalMatch(words))
+        linesEnd = std::max(linesEnd, match.captured(1).toDouble() * 60.0 / 72.0);
+    QVERIFY(linesEnd > 0);
+    QCOMPARE(colouredIn(0, int(linesEnd)), 0);
+    QVERIFY(colouredIn(int(linesEnd), page.height()) > 200);
 }
 
 void PdfReportTest::aChartTooTallForTheRestOfThePageGoesOnToTheNext()
@@ -170,11 +186,13 @@ void PdfReportTest::aChartTooTallForTheRestOfThePageGoesOnToTheNext()
     struct Case {
         const char* name;
         QSize chart;
-        int pages;
+        int pages; // the page the lines after the chart begin on
     };
+    // The lines of the mean kinetic temperature, the excursions and the
+    // breaks follow the chart, below it or on the page after it.
     const Case cases[] = {
         {"taller than what the statistics leave of the first page", {400, 500}, 2},
-        // Shrunk to one page, whose foot it fills: the signature takes a third.
+        // Shrunk to one page, whose foot it fills.
         {"taller than a page", {200, 1000}, 3},
     };
     for (const Case& c : cases) {
@@ -182,19 +200,22 @@ void PdfReportTest::aChartTooTallForTheRestOfThePageGoesOnToTheNext()
         const QString path = savePdf();
         QVERIFY(dialogs->errors.isEmpty());
         const QString info = run(QStringLiteral("pdfinfo"), {path});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(c.pages))),
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QVERIFY2(pages.hasMatch() && pages.captured(1).toInt() >= c.pages,
                  qPrintable(QString::fromLatin1(c.name) + '\n' + info));
         auto pageText = [&path](int page) {
             const QString number = QString::number(page);
             return run(QStringLiteral("pdftotext"),
                        {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")});
         };
-        QVERIFY2(pageText(1).contains(QStringLiteral("Выходов ниже 21,6 %")), c.name);
+        QVERIFY2(pageText(1).contains(QStringLiteral("Минимальное давление, кПа")), c.name);
+        QVERIFY2(!pageText(c.pages - 1).contains(QStringLiteral("Средняя кинетическая температура")), c.name);
+        QVERIFY2(pageText(c.pages).contains(QStringLiteral("Средняя кинетическая температура")), c.name);
         QVERIFY2(!pageText(1).contains(QStringLiteral("Давление, кПа")), c.name); // the chart's legend
         // The whole chart, down to its time axis, stands on the second page.
         QVERIFY2(pageText(2).contains(QStringLiteral("Давление, кПа")), c.name);
         QVERIFY2(pageText(2).contains(QStringLiteral("10:00:00\n01.02.2024")), qPrintable(pageText(2)));
-        QVERIFY2(pageText(c.pages).contains(QStringLiteral("Метролог:")), c.name);
+        QVERIFY2(pageText(pages.captured(1).toInt()).contains(QStringLiteral("Метролог:")), c.name);
     }
 }
 
@@ -359,6 +380,67 @@ void PdfReportTest::periodReportCoversOnlyThePeriodsRows()
         const QString expected = QString(captions[line] + values[line]).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(layoutText.contains(expected), qPrintable(expected));
     }
+}
+
+// A filed report is PDF/A-1b with its fonts embedded, and it names the log
+// it came from, on its first page and in its metadata: the SHA-256 of the
+// log's records and the archive's entry that holds them.
+void PdfReportTest::reportIsArchivableAndNamesTheLogItCameFrom()
+{
+    ScratchArchive scratch(TArchiveLocation::Engine::Sqlite);
+    QVERIFY2(scratch.unavailable().isEmpty(), qPrintable(scratch.unavailable()));
+    simulation = std::make_unique<SimulatedWindows>(
+        LogGenerator(4).generate(200, TLogShape::Typical, QDateTime(QDate(2024, 2, 1), QTime(10, 0))), QString(),
+        scratch.location());
+    QSignalSpy kept(simulation->windows->archive_.get(), &TArchiveKeeper::kept);
+    viewer = &simulation->loadIntoShownViewer();
+    dialogs = simulation->dialogs;
+    QVERIFY(kept.wait(10000));
+    const qint64 entry = kept.first().at(0).toLongLong();
+    const QString sha256 = Sha256Of(viewer->shownLog().raw);
+    QCOMPARE(kept.first().at(3).toString(), sha256);
+
+    const QString path = savePdf();
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));
+    const QString metadata = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+    for (const QString& expected :
+         {QStringLiteral("pdfaid:part=\"1\""), QStringLiteral("pdfaid:conformance=\"B\""),
+          QStringLiteral("<dc:source>sha256:%1</dc:source>").arg(sha256),
+          QStringLiteral("<rdf:li>%1</rdf:li>").arg(OperatingAccountText().toHtmlEscaped()),
+          QStringLiteral("Журнал: SHA-256 %1, запись архива № %2").arg(sha256).arg(entry),
+          QStringLiteral("<rdf:li xml:lang=\"x-default\">Отчёт 2400123</rdf:li>")})
+        QVERIFY2(metadata.contains(expected), qPrintable(expected + QStringLiteral(" in ") + metadata));
+    // The document's own creation date is the metadata's.
+    const QRegularExpressionMatch created =
+        QRegularExpression(QStringLiteral("xmp:CreateDate=\"([^\"]+)\"")).match(metadata);
+    QVERIFY(created.hasMatch());
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+") + created.captured(1))),
+             qPrintable(info));
+    // Every font is embedded: a line of pdffonts ends "emb sub uni object ID", emb being "yes".
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& font : fonts)
+        QVERIFY2(font.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))),
+                 qPrintable(font));
+
+    QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString source = QStringLiteral("Журнал:SHA-256%1,записьархива№%2").arg(sha256).arg(entry);
+    QVERIFY2(text.contains(source), qPrintable(text.left(400)));
+    // Below the chart, every excursion in the list's columns.
+    QVERIFY(text.contains(QStringLiteral("ВыходызапределыПределНачалоКонецДлительностьЭкстремум")));
+    const TMeasurementStore& store = viewer->store();
+    const TMetrology metrology = ComputeMetrology(store);
+    const std::vector<TListedExcursion> listed = ListedExcursions(metrology);
+    for (const TListedExcursion& excursion : listed) {
+        const QString row = ExcursionRowTexts(excursion, {}, TCellFormatter(store.loadLocale()))
+                                .join(QString())
+                                .remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(text.contains(row), qPrintable(row));
+    }
+    if (listed.empty())
+        QVERIFY(text.contains(QStringLiteral("Экстремумнет")));
 }
 
 KORVI_QTEST_MAIN(PdfReportTest)

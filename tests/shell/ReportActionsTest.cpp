@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QTimeEdit>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -133,6 +134,14 @@ void ReportActionsTest::aLogOpenedFromAFileIsReportedUnderItsFileName()
     QCOMPARE(summary["A3"].toObject()["value"].toString(), QStringLiteral("Прибор"));
     QCOMPARE(summary["B3"].toObject()["value"].toString(), QStringLiteral("склад 3.log"));
     QCOMPARE(data["F1"].toObject()["value"].toString(), QStringLiteral("склад 3.log"));
+    // The log it came from: the SHA-256 of the file's records; no archive here to hold them.
+    QFile log(file);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(summary["A4"].toObject()["value"].toString(), QStringLiteral("Журнал, SHA-256"));
+    QCOMPARE(summary["B4"].toObject()["value"].toString(),
+             QString::fromLatin1(QCryptographicHash::hash(log.readAll(), QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(summary["A5"].toObject()["value"].toString(), QStringLiteral("Запись архива №"));
+    QCOMPARE(summary["B5"].toObject()["value"].toString(), QStringLiteral("в архиве не найден"));
 }
 
 // "Выбрать" on the chart page, then the period's report: the summary says so
@@ -168,9 +177,9 @@ void ReportActionsTest::aPeriodReportHoldsOnlyTheChosenPeriodsRows()
     QCOMPARE(sheets.size(), 2);
     const QJsonObject summary = sheets[0].toObject()["cells"].toObject();
     QCOMPARE(summary["A1"].toObject()["value"].toString(), QStringLiteral("Отчёт за выбранный период"));
-    QCOMPARE(summary["A7"].toObject()["value"].toString(), QStringLiteral("Количество измерений"));
-    QCOMPARE(summary["B7"].toObject()["value"].toInt(), inside.size());
-    QCOMPARE(summary["B7"].toObject()["format"].toString(), QStringLiteral("0"));
+    QCOMPARE(summary["A9"].toObject()["value"].toString(), QStringLiteral("Количество измерений"));
+    QCOMPARE(summary["B9"].toObject()["value"].toInt(), inside.size());
+    QCOMPARE(summary["B9"].toObject()["format"].toString(), QStringLiteral("0"));
     const QJsonObject data = sheets[1].toObject()["cells"].toObject();
     const int lastRow = 6 + int(inside.size());
     auto momentIn = [&data](int row) {

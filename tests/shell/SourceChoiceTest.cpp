@@ -158,15 +158,24 @@ void SourceChoiceTest::statisticsWindowGrowsBelowItsTwelveRows()
     QCOMPARE(StatisticsControls(statistics).StringGridStatistic->geometry(), QRect(0, 0, 362, 217));
     QCOMPARE(StatisticsControls(statistics).StringGridStatistic->item(11, 0)->text(), QStringLiteral("Минимальное давление, кПа"));
     const QTableWidget& limits = *StatisticsControls(statistics).StringGridMetrology;
-    QCOMPARE(limits.rowCount(), 13);  // two lines for each of the six limits
+    // Five lines of the mean kinetic temperature, two for each of the six limits, five of the breaks.
+    QCOMPARE(limits.rowCount(), 22);
     QCOMPARE(limits.item(0, 0)->text(), QStringLiteral("Средняя кинетическая температура, *С"));
-    QCOMPARE(limits.item(1, 0)->text(), QStringLiteral("Время выше 36,9 *С"));
-    QCOMPARE(limits.item(2, 0)->text(), QStringLiteral("Выходов выше 36,9 *С"));
-    QCOMPARE(limits.item(1, 1)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(limits.item(1, 0)->text(), QStringLiteral("Взвешена по времени строк; Ea, кДж/моль"));
+    QCOMPARE(limits.item(5, 0)->text(), QStringLiteral("Время выше 36,9 *С"));
+    QCOMPARE(limits.item(6, 0)->text(), QStringLiteral("Выходов выше 36,9 *С"));
+    QCOMPARE(limits.item(5, 1)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(limits.item(16, 0)->text(), QStringLiteral("Выходов ниже 84,0 кПа"));
+    QCOMPARE(limits.item(17, 0)->text(), QStringLiteral("Перерывов в записи"));
     // Each grid shows all of its rows; below them "Пределы..." and the button that closes the window.
     QCOMPARE(limits.geometry().top(), 217);
-    QVERIFY(limits.rowViewportPosition(12) + limits.rowHeight(12) <= limits.viewport()->height());
-    QCOMPARE(limits.item(12, 0)->text(), QStringLiteral("Выходов ниже 84,0 кПа"));
+    QVERIFY(limits.rowViewportPosition(21) + limits.rowHeight(21) <= limits.viewport()->height());
+    QCOMPARE(limits.item(21, 0)->text(), QStringLiteral("Конец самого долгого перерыва"));
+    // Beside the grids, the list of every excursion, as tall as they are.
+    const QWidget& list = *statistics.findChild<QWidget*>(QStringLiteral("GridExcursions"));
+    QVERIFY(list.geometry().left() > limits.geometry().right());
+    QVERIFY(list.geometry().bottom() <= limits.geometry().bottom());
+    QVERIFY(list.geometry().right() < statistics.width());
     QCOMPARE(StatisticsControls(statistics).ButtonLimits->geometry().top(), limits.geometry().bottom() + 1);
     QCOMPARE(StatisticsControls(statistics).ButtonLimits->text(), QStringLiteral("Пределы..."));
     QCOMPARE(StatisticsControls(statistics).ButtonClose->geometry().top(), StatisticsControls(statistics).ButtonLimits->geometry().bottom() + 1);

@@ -1,3 +1,4 @@
+#include "data/RecordPause.h"
 #include "views/ChartPauses.h"
 #include "views/CursorReadout.h"
 
@@ -97,7 +98,7 @@ TEST(CursorReadoutTest, WritesTheMomentAndThreeValuesWithTheLocaleSeparator)
     }
 }
 
-TEST(ChartPausesTest, APauseIsAStepLongerThanEitherIntervalOrBackwards)
+TEST(RecordPauseTest, APauseIsAStepLongerThanEitherIntervalOrBackwards)
 {
     struct Case {
         const char* name;
@@ -117,7 +118,7 @@ TEST(ChartPausesTest, APauseIsAStepLongerThanEitherIntervalOrBackwards)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ChartPauses::isPause(c.earlier, c.earlierInterval, c.later, c.laterInterval), c.pause);
+        EXPECT_EQ(IsRecordPause(c.earlier, c.earlierInterval, c.later, c.laterInterval), c.pause);
     }
 }
 
