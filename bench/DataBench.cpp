@@ -179,6 +179,12 @@ protected:
     }
 };
 
+// The CSV's form of the second argument: the program's own, or for Excel in Russian.
+const TCsvDialect& DialectOf(const benchmark::State& state)
+{
+    return state.range(1) == 0 ? PlainCsv : ExcelCsv;
+}
+
 void BM_ExportCsv(benchmark::State& state)
 {
     TMeasurementStore& store = SharedStore();
@@ -186,13 +192,17 @@ void BM_ExportCsv(benchmark::State& state)
     qint64 bytes = 0;
     for (auto _ : state) {
         DiscardingDevice device;
-        WriteCsv(store, device, nullptr);
+        WriteCsv(store, device, nullptr, nullptr, DialectOf(state));
         bytes += device.written;
     }
     state.SetBytesProcessed(bytes);
     state.counters["rows"] = double(store.DataRowCount());
 }
-BENCHMARK(BM_ExportCsv)->ArgName("worst")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)
+    ->ArgNames({"worst", "excel"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // The same export as the window saves it: into a file beside the target, then renamed.
 void BM_ExportCsvFile(benchmark::State& state)
@@ -201,7 +211,9 @@ void BM_ExportCsvFile(benchmark::State& state)
     DriveOf(ShapeOf(state)).load(SharedSources());
     QTemporaryDir dir;
     const QString path = dir.filePath("export.csv");
-    const auto write = [&store](QIODevice& device, QString* error) { return WriteCsv(store, device, error); };
+    const auto write = [&store, &dialect = DialectOf(state)](QIODevice& device, QString* error) {
+        return WriteCsv(store, device, error, nullptr, dialect);
+    };
     for (auto _ : state) {
         QString error;
         if (!SaveFile(path, write, &error))
@@ -210,7 +222,11 @@ void BM_ExportCsvFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
     state.counters["rows"] = double(store.DataRowCount());
 }
-BENCHMARK(BM_ExportCsvFile)->ArgName("worst")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsvFile)
+    ->ArgNames({"worst", "excel"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 qint64 ResidentBytes()
 {

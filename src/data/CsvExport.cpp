@@ -34,9 +34,9 @@ void appendTwoDigits(std::string& out, int value)
     out.push_back(char('0' + value % 10));
 }
 
-void appendTenths(std::string& out, std::optional<int> tenths)
+void appendTenths(std::string& out, std::optional<int> tenths, const TCsvDialect& dialect)
 {
-    out.push_back(',');
+    out.push_back(dialect.separator);
     if (!tenths)
         return;
     int value = *tenths;
@@ -45,42 +45,59 @@ void appendTenths(std::string& out, std::optional<int> tenths)
         value = -value;
     }
     appendNumber(out, value / 10);
-    out.push_back('.');
+    out.push_back(dialect.decimalMark);
     out.push_back(char('0' + value % 10));
 }
 
 // What all repetitions of a record share in their rows: values and interval.
-std::string recordTail(const TExpandedRecord& record)
+std::string recordTail(const TExpandedRecord& record, const TCsvDialect& dialect)
 {
     std::string tail;
-    appendTenths(tail, record.temperature);
-    appendTenths(tail, record.humidity);
-    appendTenths(tail, record.pressure);
-    tail.push_back(',');
+    appendTenths(tail, record.temperature, dialect);
+    appendTenths(tail, record.humidity, dialect);
+    appendTenths(tail, record.pressure, dialect);
+    tail.push_back(dialect.separator);
     appendNumber(tail, IntervalSeconds(record.intervalCode));
     tail.push_back('\n');
     return tail;
 }
 
-// "YYYY-MM-DD" of a day, remembered while consecutive rows stay on it.
+// A moment's day and what stands between it and the time ("2026-03-05T",
+// "05.03.2026 "), remembered while consecutive rows stay on the day.
 class DayText {
 public:
+    explicit DayText(TCsvMoment moment)
+        : Moment(moment)
+    {
+    }
+
     const std::string& of(qint64 day)
     {
         if (day != Day) {
             Day = day;
             const QDate date = DateOf(day * SecondsPerDay);
             Text.clear();
-            appendNumber(Text, date.year());
-            Text.push_back('-');
-            appendTwoDigits(Text, date.month());
-            Text.push_back('-');
-            appendTwoDigits(Text, date.day());
+            if (Moment == TCsvMoment::Iso8601) {
+                appendNumber(Text, date.year());
+                Text.push_back('-');
+                appendTwoDigits(Text, date.month());
+                Text.push_back('-');
+                appendTwoDigits(Text, date.day());
+                Text.push_back('T');
+            } else {
+                appendTwoDigits(Text, date.day());
+                Text.push_back('.');
+                appendTwoDigits(Text, date.month());
+                Text.push_back('.');
+                appendNumber(Text, date.year());
+                Text.push_back(' ');
+            }
         }
         return Text;
     }
 
 private:
+    TCsvMoment Moment;
     qint64 Day = -1;
     std::string Text;
 };
@@ -112,12 +129,12 @@ private:
 
 }  // namespace
 
-QByteArray CsvLine(const QStringList& fields)
+QByteArray CsvLine(const QStringList& fields, char separator)
 {
     QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += ',';
+            line += separator;
         QString quoted = fields[i];
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
         line += '"' + quoted.toUtf8() + '"';
@@ -159,28 +176,30 @@ bool WriteCsvTable(const TTextTable& table, QIODevice& device, QString* error, T
     return output.flush() || stopped(error, device.errorString());
 }
 
-bool WriteCsv(const TMeasurementStore& store, QIODevice& device, QString* error, TJobProgress* progress)
+bool WriteCsv(const TMeasurementStore& store, QIODevice& device, QString* error, TJobProgress* progress,
+              const TCsvDialect& dialect)
 {
     if (progress)
         progress->start(store.DataRowCount());
     Output output(device);
     std::string& out = output.buffer();
-    const QByteArray header = CsvLine(Captions);
+    if (dialect.byteOrderMark)
+        out.append("\xEF\xBB\xBF");
+    const QByteArray header = CsvLine(Captions, dialect.separator);
     out.append(header.constData(), size_t(header.size()));
-    DayText dayText;
+    DayText dayText(dialect.moment);
     const TRecordList& records = store.records();
     qint64 number = 0;
     for (qsizetype index = 0; index < records.size(); ++index) {
         const TExpandedRecord record = records.expanded(index);
-        const std::string tail = recordTail(record);
+        const std::string tail = recordTail(record, dialect);
         for (int repetition = 0; repetition < record.repeatCount; ++repetition) {
             const qint64 time = record.rowTime(repetition);
             const qint64 day = time >= 0 ? time / SecondsPerDay : (time - SecondsPerDay + 1) / SecondsPerDay;
             const int secondOfDay = int(time - day * SecondsPerDay);
             appendNumber(out, ++number);
-            out.push_back(',');
+            out.push_back(dialect.separator);
             out.append(dayText.of(day));
-            out.push_back('T');
             appendTwoDigits(out, secondOfDay / 3600);
             out.push_back(':');
             appendTwoDigits(out, secondOfDay / 60 % 60);

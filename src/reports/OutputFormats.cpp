@@ -52,12 +52,22 @@ TOutputJob prepareRawLog(const TOutputSource& source, QString*)
     });
 }
 
+TOutputJob csvJob(const TOutputSource& source, const TCsvDialect& dialect)
+{
+    return streamed([store = std::make_shared<const TMeasurementStore>(source.store), dialect](
+                        QIODevice& device, QString* error, TJobProgress* progress) {
+        return WriteCsv(*store, device, error, progress, dialect);
+    });
+}
+
 TOutputJob prepareCsv(const TOutputSource& source, QString*)
 {
-    return streamed([store = std::make_shared<const TMeasurementStore>(source.store)](
-                        QIODevice& device, QString* error, TJobProgress* progress) {
-        return WriteCsv(*store, device, error, progress);
-    });
+    return csvJob(source, PlainCsv);
+}
+
+TOutputJob prepareExcelCsv(const TOutputSource& source, QString*)
+{
+    return csvJob(source, ExcelCsv);
 }
 
 // The document of a few pages takes milliseconds on the UI thread, where
@@ -83,25 +93,36 @@ TOutputJob preparePdf(const TOutputSource& source, QString* error)
 
 const std::vector<TOutputFormat>& OutputFormats()
 {
-    // The command line writes its files in this order too: the plain ones first.
+    // The command line writes its files in this order too: the plain ones
+    // first. A suffix's first format is the one a name with it is taken for.
     static const std::vector<TOutputFormat> formats = {
         {TOutputKind::RawLog, QStringLiteral("LogCopyItem"), QStringLiteral("*.log"),
-         QStringLiteral("Журнал прибора (*.log)"), QStringLiteral("log"), QString(), QString(), false, prepareRawLog},
+         QStringLiteral("Журнал прибора (*.log)"), QStringLiteral("log"), QStringLiteral("log"), QString(), QString(),
+         false, prepareRawLog},
         {TOutputKind::Csv, QStringLiteral("CsvItem"), QStringLiteral("*.csv"), QStringLiteral("CSV (*.csv)"),
-         QStringLiteral("csv"), QStringLiteral("--csv"),
+         QStringLiteral("csv"), QStringLiteral("csv"), QStringLiteral("--csv"),
          QStringLiteral("every row of LOG as CSV (UTF-8, ISO 8601 times, '.' decimals)"), false, prepareCsv},
+        {TOutputKind::CsvExcel, QStringLiteral("CsvExcelItem"), QStringLiteral("CSV для Excel"),
+         QStringLiteral("CSV для Excel (*.csv)"), QStringLiteral("csv"), QStringLiteral("csv (Excel)"),
+         QStringLiteral("--csv-excel"),
+         QStringLiteral("every row of LOG as CSV for Excel in Russian (';', '23,4', DD.MM.YYYY times)"), false,
+         prepareExcelCsv},
         {TOutputKind::Spreadsheet, QStringLiteral("xls1"), QStringLiteral("*.xls"),
-         QStringLiteral("Отчёт Excel (*.xlsx)"), QStringLiteral("xlsx"), QStringLiteral("--xlsx"),
+         QStringLiteral("Отчёт Excel (*.xlsx)"), QStringLiteral("xlsx"), QStringLiteral("xlsx"), QStringLiteral("--xlsx"),
          QStringLiteral("the spreadsheet report of LOG"), false, prepareSpreadsheet},
         {TOutputKind::PeriodSpreadsheet, QStringLiteral("PeriodReportItem"), QStringLiteral("*.xls (выбранный период)"),
-         QStringLiteral("Отчёт Excel (*.xlsx)"), QStringLiteral("xlsx"), QString(), QString(), false, prepareSpreadsheet},
+         QStringLiteral("Отчёт Excel (*.xlsx)"), QStringLiteral("xlsx"), QStringLiteral("xlsx"), QString(), QString(),
+         false, prepareSpreadsheet},
         {TOutputKind::PeriodPdf, QStringLiteral("PeriodPdfReportItem"), QStringLiteral("*.pdf (выбранный период)"),
-         QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), QString(), QString(), true, preparePdf},
+         QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), QStringLiteral("pdf"), QString(), QString(), true,
+         preparePdf},
         {TOutputKind::Pdf, QStringLiteral("PdfReportItem"), QStringLiteral("*.pdf"), QStringLiteral("PDF (*.pdf)"),
-         QStringLiteral("pdf"), QStringLiteral("--pdf"), QStringLiteral("the PDF report of LOG"), true, preparePdf},
+         QStringLiteral("pdf"), QStringLiteral("pdf"), QStringLiteral("--pdf"), QStringLiteral("the PDF report of LOG"),
+         true, preparePdf},
         {TOutputKind::Bitmap, QStringLiteral("bmp1"), QStringLiteral("*.bmp"), QStringLiteral("Рисунок BMP (*.bmp)"),
-         QStringLiteral("bmp"), QStringLiteral("--bmp"),
-         QStringLiteral("the chart of every row of LOG as the window draws it, 1280x720, as a bitmap"), true, prepareBitmap},
+         QStringLiteral("bmp"), QStringLiteral("bmp"), QStringLiteral("--bmp"),
+         QStringLiteral("the chart of every row of LOG as the window draws it, 1280x720, as a bitmap"), true,
+         prepareBitmap},
     };
     return formats;
 }
@@ -125,5 +146,5 @@ const TOutputFormat* OutputFormatWithSuffix(const QString& suffix)
 
 QString OutputFileDetail(const TOutputFormat& format, const QString& path)
 {
-    return format.suffix + QLatin1Char(' ') + QFileInfo(path).absoluteFilePath();
+    return format.fileKind + QLatin1Char(' ') + QFileInfo(path).absoluteFilePath();
 }

@@ -13,7 +13,7 @@ class TJobProgress;
 class TMeasurementStore;
 
 // The kinds of file the loaded data leave the program as.
-enum class TOutputKind { RawLog, Csv, Spreadsheet, PeriodSpreadsheet, PeriodPdf, Pdf, Bitmap };
+enum class TOutputKind { RawLog, Csv, CsvExcel, Spreadsheet, PeriodSpreadsheet, PeriodPdf, Pdf, Bitmap };
 
 // What a file is written from, as the UI thread holds it: the rows (the
 // whole log's or a period's), the shown source's records as read, the chart
@@ -39,6 +39,7 @@ struct TOutputFormat {
     QString caption;    // the menu item
     QString filter;     // the save dialog's filter
     QString suffix;     // the dialog's default suffix, and that of the proposed name
+    QString fileKind;   // how the archive's trail names the kind: the suffix, qualified for a second form of one
     QString flag;       // the command line's option; none where empty
     QString flagHelp;   // its line in --help
     bool paints;        // drawn with the chart, which needs a GUI application
@@ -54,5 +55,6 @@ const TOutputFormat& OutputFormatOf(TOutputKind kind);
 // The first kind written with the suffix (case aside); null for a suffix the program does not write.
 const TOutputFormat* OutputFormatWithSuffix(const QString& suffix);
 // How the archive's trail names a file written in the format, from the
-// window or the command line alike: "xlsx /folder/report.xlsx".
+// window or the command line alike: "xlsx /folder/report.xlsx",
+// "csv (Excel) /folder/rows.csv".
 QString OutputFileDetail(const TOutputFormat& format, const QString& path);

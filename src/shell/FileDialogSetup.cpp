@@ -54,6 +54,13 @@ void PrepareSave(QFileDialog& dialog, const QString& proposedName, const QSettin
     dialog.selectFile(proposedName);
 }
 
+void PrepareSaveUnder(QFileDialog& dialog, const QString& proposedName, const QString& filter,
+                      const QSettings& settings)
+{
+    PrepareSave(dialog, proposedName, settings);
+    dialog.setNameFilters(QStringList{filter} << NameFilters(QString()));
+}
+
 void PrepareSaveOffering(QFileDialog& dialog, const QString& proposedName, const QStringList& suffixes,
                          const QSettings& settings)
 {

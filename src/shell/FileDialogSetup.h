@@ -22,6 +22,9 @@ void RememberFolder(QSettings& settings, const QString& chosenFile);
 
 // Sets up a save dialog proposing `proposedName` in the last folder.
 void PrepareSave(QFileDialog& dialog, const QString& proposedName, const QSettings& settings);
+// Sets up a save dialog proposing `proposedName` under `filter`, then every file.
+void PrepareSaveUnder(QFileDialog& dialog, const QString& proposedName, const QString& filter,
+                      const QSettings& settings);
 // Sets up a save dialog proposing `proposedName` with a filter of each of
 // `suffixes` (the proposed name's first); a name typed without a suffix gets
 // that of the filter chosen.

@@ -15,6 +15,7 @@ TLogFileActions::TLogFileActions(TFormMain& formMain, TUserDialogs& dialogs, std
     , openFileItem(formMain.addSourceMenuAction(QStringLiteral("Открыть файл...")))
     , logCopyItem(formMain.saveMenuAction(TOutputKind::RawLog))
     , csvItem(formMain.saveMenuAction(TOutputKind::Csv))
+    , csvExcelItem(formMain.saveMenuAction(TOutputKind::CsvExcel))
     , formMain_(formMain)
     , dialogs_(dialogs)
     , deviceLabel_(std::move(deviceLabel))
@@ -22,8 +23,8 @@ TLogFileActions::TLogFileActions(TFormMain& formMain, TUserDialogs& dialogs, std
 {
     openFileItem->setObjectName(QStringLiteral("OpenFileItem"));
     connect(openFileItem, &QAction::triggered, this, &TLogFileActions::chooseLogFile);
-    connect(logCopyItem, &QAction::triggered, this, &TLogFileActions::saveLogCopy);
-    connect(csvItem, &QAction::triggered, this, &TLogFileActions::saveCsv);
+    for (const TOutputKind kind : {TOutputKind::RawLog, TOutputKind::Csv, TOutputKind::CsvExcel})
+        connect(formMain_.saveMenuAction(kind), &QAction::triggered, this, [this, kind] { saveAs(kind); });
     connect(&formMain_, &TFormMain::logFileDropped, this, &TLogFileActions::openLog);
 }
 
@@ -42,24 +43,14 @@ void TLogFileActions::openLog(const QString& path)
     });
 }
 
-void TLogFileActions::saveLogCopy()
-{
-    saveAs(TOutputKind::RawLog);
-}
-
-void TLogFileActions::saveCsv()
-{
-    saveAs(TOutputKind::Csv);
-}
-
 // The worker writes from a copy of the shown log's records or rows.
 void TLogFileActions::saveAs(TOutputKind kind)
 {
     if (!saver_.hasRowsToSave())
         return;
     const TOutputFormat& format = OutputFormatOf(kind);
-    const QString path =
-        dialogs_.saveFileName(&formMain_, ExportFileName(nameStem(), formMain_.store(), format.suffix), true);
+    const QString path = dialogs_.saveOutputFileName(
+        &formMain_, ExportFileName(nameStem(), formMain_.store(), format.suffix), format.filter);
     if (path.isEmpty())
         return;
     saver_.run(path, format, {formMain_.store(), formMain_.sources().shownRaw(), &formMain_.chart(), {}});

@@ -12,8 +12,9 @@ enum class TOutputKind;
 class TUserDialogs;
 
 // The data viewer's work with log files of its own: "Открыть файл..." loads a
-// saved log without a logger, "*.log" keeps a copy of the shown log's records
-// and "*.csv" writes its rows for other programs.
+// saved log without a logger, "*.log" keeps a copy of the shown log's records,
+// "*.csv" writes its rows for other programs and "CSV для Excel" for a
+// spreadsheet set to Russian.
 class TLogFileActions : public QObject {
     Q_OBJECT
 public:
@@ -23,15 +24,12 @@ public:
     QAction* openFileItem;
     QAction* logCopyItem;
     QAction* csvItem;
+    QAction* csvExcelItem;
 
 public slots:
     void chooseLogFile();
     // Opens a saved log in the data viewer, or tells why it cannot, once its load ended.
     void openLog(const QString& path);
-
-private slots:
-    void saveLogCopy();
-    void saveCsv();
 
 private:
     // Asks where to write the kind of file, then writes it on the data viewer's worker.

@@ -86,8 +86,8 @@ void TReportActions::save(TOutputKind kind, const TMeasurementStore& store, cons
     if (kind != TOutputKind::Bitmap && !saver_.hasRowsToSave())
         return;
     const TOutputFormat& format = OutputFormatOf(kind);
-    const QString path =
-        dialogs_.saveFileName(&formMain_, DatedFileName(QDate::currentDate(), FormatLocale(), format.suffix), true);
+    const QString path = dialogs_.saveOutputFileName(
+        &formMain_, DatedFileName(QDate::currentDate(), FormatLocale(), format.suffix), format.filter);
     if (path.isEmpty())
         return;
     // A report's chart shows the report's rows, every one, labelled as the

@@ -36,6 +36,13 @@ QString TQtDialogs::saveFileName(QWidget* parent, const QString& proposedName, b
     return chosenFile(dialog);
 }
 
+QString TQtDialogs::saveOutputFileName(QWidget* parent, const QString& proposedName, const QString& filter)
+{
+    QFileDialog dialog(parent);
+    FileDialogSetup::PrepareSaveUnder(dialog, proposedName, filter, *settings_);
+    return chosenFile(dialog);
+}
+
 QString TQtDialogs::saveFileNameOffering(QWidget* parent, const QString& proposedName, const QStringList& suffixes)
 {
     QFileDialog dialog(parent);

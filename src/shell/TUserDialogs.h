@@ -19,6 +19,9 @@ public:
     // Empty when the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& proposedName, bool confirmOverwrite) = 0;
+    // A file to write in an output format, offered under the format's filter
+    // (two formats may share a suffix); replacing a file is confirmed.
+    virtual QString saveOutputFileName(QWidget* parent, const QString& proposedName, const QString& filter) = 0;
     // A file to save as one of several kinds, one filter a suffix (the
     // proposed name's first); replacing a file is confirmed.
     virtual QString saveFileNameOffering(QWidget* parent, const QString& proposedName, const QStringList& suffixes) = 0;
@@ -40,6 +43,7 @@ public:
 
     QString openFileName(QWidget* parent, const QString& caption) override;
     QString saveFileName(QWidget* parent, const QString& proposedName, bool confirmOverwrite) override;
+    QString saveOutputFileName(QWidget* parent, const QString& proposedName, const QString& filter) override;
     QString saveFileNameOffering(QWidget* parent, const QString& proposedName, const QStringList& suffixes) override;
     void showError(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& question) override;

@@ -141,23 +141,28 @@ TEST_P(ArchiveCommandTest, ExportsAnArchivedLogAsItsFileWouldBe)
     const QString id = rows[0][0];
 
     const QString fromArchive = dir_.filePath("archived.csv");
+    const QString excelFromArchive = dir_.filePath("archived-excel.csv");
     const QString report = dir_.filePath("archived.xlsx");
-    const ProgramRun exported = run({"--archive-export", id, "--csv", fromArchive, "--xlsx", report});
+    const ProgramRun exported =
+        run({"--archive-export", id, "--csv", fromArchive, "--csv-excel", excelFromArchive, "--xlsx", report});
     EXPECT_EQ(exported.exitCode, 0) << exported.errors.toStdString();
     const QString fromFile = dir_.filePath("file.csv");
-    ASSERT_EQ(korviMonitor({"--export", log, "--csv", fromFile}).exitCode, 0);
+    const QString excelFromFile = dir_.filePath("file-excel.csv");
+    ASSERT_EQ(korviMonitor({"--export", log, "--csv", fromFile, "--csv-excel", excelFromFile}).exitCode, 0);
     EXPECT_EQ(contents(fromArchive), contents(fromFile));
+    EXPECT_EQ(contents(excelFromArchive), contents(excelFromFile));
     EXPECT_TRUE(contents(report).startsWith("PK"));
 
-    // Both files are in the entry's trail.
+    // Every file is in the entry's trail, the two forms of CSV told apart.
     std::unique_ptr<TArchive> archive = scratch_.open();
     ASSERT_TRUE(archive);
     QString error;
     const std::vector<TArchiveEvent> events = archive->events(id.toLongLong(), &error);
-    ASSERT_EQ(events.size(), 3u) << error.toStdString();
+    ASSERT_EQ(events.size(), 4u) << error.toStdString();
     EXPECT_EQ(events[1].kind, TArchiveEventKind::Export);
     EXPECT_EQ(events[1].detail, QStringLiteral("csv ") + fromArchive);
-    EXPECT_EQ(events[2].detail, QStringLiteral("xlsx ") + report);
+    EXPECT_EQ(events[2].detail, QStringLiteral("csv (Excel) ") + excelFromArchive);
+    EXPECT_EQ(events[3].detail, QStringLiteral("xlsx ") + report);
 }
 
 // The trail as a shell script reads it, and its check: intact, then broken

@@ -162,7 +162,7 @@ TEST(CommandLine, TakesItsOutputOptionsFromTheFormats)
         EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
         EXPECT_EQ(line.output(format.kind), "out");
     }
-    EXPECT_EQ(flags, (QStringList{"--csv", "--xlsx", "--pdf", "--bmp"}));
+    EXPECT_EQ(flags, (QStringList{"--csv", "--csv-excel", "--xlsx", "--pdf", "--bmp"}));
     EXPECT_FALSE(CommandLine::parse({"korvi-monitor", "--export", "a.log", "--log", "out"}).error.isEmpty());
 }
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -44,6 +46,21 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll().count('\n');
+    }
+
+    // The rows of a CSV file as Python's csv module reads them, a byte-order mark dropped.
+    static QJsonArray csvRows(const QString& path, char separator)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                     "    json.dump(list(csv.reader(f, delimiter=sys.argv[2])), sys.stdout)\n"),
+                      path, QString(QLatin1Char(separator))});
+        EXPECT_TRUE(reader.waitForFinished(30000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
     }
 
     // A settings folder whose file holds the limits, for the program's XDG_CONFIG_HOME.
@@ -107,6 +124,44 @@ TEST_F(ExportCommandTest, WritesTheSpreadsheetReportWithTheCsv)
     EXPECT_TRUE(report.read(2) == "PK"); // a zip container, as every .xlsx is
 }
 
+// The CSV for Excel, read as a spreadsheet's import reads it (';', the
+// byte-order mark): the plain CSV's captions and rows, the moments and
+// values in their Russian form.
+TEST_F(ExportCommandTest, WritesTheCsvForExcelWithThePlainCsvsRows)
+{
+    const QString log = writeLog("varied.log", variedLog());
+    const QString plain = dir_.filePath("plain.csv");
+    const QString excel = dir_.filePath("excel.csv");
+    const ProgramRun run = korviMonitor({"--export", log, "--csv", plain, "--csv-excel", excel});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QFile excelFile(excel);
+    ASSERT_TRUE(excelFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(excelFile.read(4) == "\xEF\xBB\xBF\"");
+
+    const QJsonArray plainRows = csvRows(plain, ',');
+    const QJsonArray excelRows = csvRows(excel, ';');
+    ASSERT_EQ(excelRows.size(), rowsOf(log) + 1);
+    ASSERT_EQ(plainRows.size(), excelRows.size());
+    EXPECT_EQ(excelRows[0], plainRows[0]);
+    bool sawAbsent = false;
+    for (qsizetype row = 1; row < excelRows.size(); ++row) {
+        SCOPED_TRACE(row);
+        const QJsonArray fields = excelRows[row].toArray();
+        const QJsonArray plainFields = plainRows[row].toArray();
+        ASSERT_EQ(fields.size(), 6);
+        EXPECT_EQ(fields[0], plainFields[0]);
+        const QString iso = plainFields[1].toString(); // YYYY-MM-DDTHH:MM:SS
+        EXPECT_EQ(fields[1].toString(),
+                  iso.mid(8, 2) + '.' + iso.mid(5, 2) + '.' + iso.left(4) + ' ' + iso.mid(11));
+        for (int value = 2; value <= 4; ++value) {
+            EXPECT_EQ(fields[value].toString(), plainFields[value].toString().replace('.', ','));
+            sawAbsent = sawAbsent || fields[value].toString().isEmpty();
+        }
+        EXPECT_EQ(fields[5], plainFields[5]);
+    }
+    EXPECT_TRUE(sawAbsent); // the log has rows without some channel
+}
+
 TEST_F(ExportCommandTest, APartialLastRecordIsLeftOutAndReported)
 {
     const QString log = writeLog("cut.log", variedLog() + QByteArray(7, '\x11'));
@@ -132,6 +187,7 @@ TEST_F(ExportCommandTest, FailuresEndWithOneLineAndCodeOne)
         {"log is a folder", {"--export", dir_.path(), "--csv", dir_.filePath("b.csv")}, "Не удалось открыть"},
         {"no record", {"--export", empty, "--csv", dir_.filePath("e.csv")}, "В файле empty.log нет записей"},
         {"unwritable output", {"--export", log, "--csv", dir_.filePath("no/such/folder/c.csv")}, "c.csv"},
+        {"unwritable CSV for Excel", {"--export", log, "--csv-excel", dir_.filePath("no/such/folder/h.csv")}, "h.csv"},
         {"unwritable report", {"--export", log, "--xlsx", dir_.filePath("no/such/folder/d.xlsx")}, "d.xlsx"},
         {"unwritable PDF", {"--export", log, "--pdf", dir_.filePath("no/such/folder/f.pdf")}, "f.pdf"},
         {"unwritable bitmap", {"--export", log, "--bmp", dir_.filePath("no/such/folder/g.bmp")}, "g.bmp"},

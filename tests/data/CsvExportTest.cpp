@@ -94,6 +94,37 @@ TEST_F(CsvExportTest, NegativeTenthsAndAnEmptyStore)
     EXPECT_EQ(exportedLines().size(), 1);
 }
 
+// The form a spreadsheet set to Russian opens as columns: the byte-order
+// mark, ';', decimal commas, "дд.мм.гггг чч:мм:сс", the same captions and columns.
+TEST_F(CsvExportTest, TheExcelFormWritesEachRowForARussianSpreadsheet)
+{
+    const QByteArray header = "\xEF\xBB\xBF\"#\";\"Дата и время\";\"Температура, *С\";\"Влажность, %\";"
+                              "\"Давление, кПа\";\"Дельта, с\"\n";
+    const auto written = [this] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_TRUE(WriteCsv(store_, buffer, &error, nullptr, ExcelCsv)) << error.toStdString();
+        return buffer.data();
+    };
+    store_.showRecords(ListOf({
+        // Three rows 5 s apart over midnight, without humidity.
+        MakeLogRecord(3, 0x25, TimestampSeconds(2026, 3, 5, 23, 59, 50), -50, 0, 1013),
+        MakeLogRecord(1, 0x57, TimestampSeconds(2026, 3, 6, 14, 7, 9), 234, 456, 998),
+        MakeLogRecord(2, 0xA1, TimestampSeconds(2026, 12, 31, 8, 0, 0), -5, 0, 0),
+    }));
+    EXPECT_EQ(written(), header
+                             + "1;05.03.2026 23:59:50;-5,0;;101,3;5\n"
+                               "2;05.03.2026 23:59:55;-5,0;;101,3;5\n"
+                               "3;06.03.2026 00:00:00;-5,0;;101,3;5\n"
+                               "4;06.03.2026 14:07:09;23,4;45,6;99,8;60\n"
+                               "5;31.12.2026 08:00:00;-0,5;;;18000\n"
+                               "6;31.12.2026 13:00:00;-0,5;;;18000\n");
+
+    store_.showRecords(ListOf({}));
+    EXPECT_EQ(written(), header);
+}
+
 TEST_F(CsvExportTest, AWriteThatFailsIsReported)
 {
     loadGenerated(10);
@@ -101,6 +132,9 @@ TEST_F(CsvExportTest, AWriteThatFailsIsReported)
     readOnly.open(QIODevice::ReadOnly);
     QString error;
     EXPECT_FALSE(WriteCsv(store_, readOnly, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(WriteCsv(store_, readOnly, &error, nullptr, ExcelCsv));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -120,6 +154,9 @@ TEST_F(CsvExportTest, ExportsReportProgressAndStopWhenCancelled)
     const Case cases[] = {
         {"csv", [this](QIODevice& device, QString* error, TJobProgress* progress) {
              return WriteCsv(store_, device, error, progress);
+         }, store_.DataRowCount()},
+        {"csv for Excel", [this](QIODevice& device, QString* error, TJobProgress* progress) {
+             return WriteCsv(store_, device, error, progress, ExcelCsv);
          }, store_.DataRowCount()},
         {"log", [records](QIODevice& device, QString* error, TJobProgress* progress) {
              return WriteRawLog(records, device, error, progress);

@@ -16,6 +16,13 @@ public:
         overwriteConfirmed.append(confirmOverwrite);
         return nextAnswer();
     }
+    QString saveOutputFileName(QWidget*, const QString& proposedName, const QString& filter) override
+    {
+        proposedNames.append(proposedName);
+        offeredFilters.append(filter);
+        overwriteConfirmed.append(true);
+        return nextAnswer();
+    }
     QString saveFileNameOffering(QWidget*, const QString& proposedName, const QStringList& suffixes) override
     {
         proposedNames.append(proposedName);
@@ -43,6 +50,7 @@ public:
     QStringList proposedNames;
     QList<bool> overwriteConfirmed;
     QList<QStringList> offeredSuffixes;
+    QStringList offeredFilters; // those of saveOutputFileName
     QStringList errors;
     QStringList questions;
     bool confirms = false; // the answer to every question

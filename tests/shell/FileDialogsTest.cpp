@@ -24,6 +24,7 @@ private slots:
 
     void filtersFitEachKindOfFile();
     void saveProposesTheNameWithItsFilterAndSuffix();
+    void anOutputIsOfferedUnderItsFormatsFilter();
     void aSaveOfSeveralKindsOffersAFilterEachAndTheChosenOnesSuffix();
     void theNextDialogStartsInTheLastFolder();
     void cancelGivesNothingAndRemembersNothing();
@@ -90,6 +91,28 @@ void FileDialogsTest::saveProposesTheNameWithItsFilterAndSuffix()
             static_cast<QDialog&>(dialog).accept();
         });
     QCOMPARE(path, folder.filePath(QStringLiteral("склад.xlsx")));
+}
+
+// Two formats share the suffix csv: the dialog shows the one asked for.
+void FileDialogsTest::anOutputIsOfferedUnderItsFormatsFilter()
+{
+    const QString path = answerDialog(
+        [&] {
+            return dialogs->saveOutputFileName(nullptr, folder.filePath(QStringLiteral("склад_2026-03-05.csv")),
+                                               QStringLiteral("CSV для Excel (*.csv)"));
+        },
+        [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.nameFilters(),
+                     QStringList({QStringLiteral("CSV для Excel (*.csv)"), QStringLiteral("Все файлы (*)")}));
+            QCOMPARE(dialog.defaultSuffix(), QStringLiteral("csv"));
+            QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            QCOMPARE(name->text(), QStringLiteral("склад_2026-03-05.csv"));
+            name->setText(QStringLiteral("для Excel"));
+            static_cast<QDialog&>(dialog).accept();
+        });
+    QCOMPARE(path, folder.filePath(QStringLiteral("для Excel.csv")));
 }
 
 void FileDialogsTest::aSaveOfSeveralKindsOffersAFilterEachAndTheChosenOnesSuffix()

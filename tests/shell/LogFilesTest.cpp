@@ -142,19 +142,39 @@ void LogFilesTest::savedCopyOpensAsTheSameLog()
     QVERIFY(dialogs->errors.isEmpty());
 }
 
+// Both forms of CSV: the header, then every row of the shown log, numbered from 1.
 void LogFilesTest::csvIsWrittenUnderTheProposedName()
 {
-    dialogs->answers = {writeLog(QStringLiteral("a.log"), log), simulation->drive.filePath(QStringLiteral("a.csv"))};
+    dialogs->answers = {writeLog(QStringLiteral("a.log"), log)};
     files->openFileItem->trigger();
     QVERIFY(finishBackgroundJob(*viewer));
-    files->csvItem->trigger();
-    QVERIFY(finishBackgroundJob(*viewer));
-    QVERIFY(dialogs->proposedNames.value(0).endsWith(QStringLiteral(".csv")));
-    QFile csv(simulation->drive.filePath(QStringLiteral("a.csv")));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    QCOMPARE(csv.readAll().count('\n'), viewer->store().DataRowCount() + 1);
-    QCOMPARE(ViewerControls(*viewer).StatusLine->text(),
-             QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(simulation->drive.filePath(QStringLiteral("a.csv"))));
+    const qint64 rows = viewer->store().DataRowCount();
+    const struct {
+        QAction* item;
+        QString name;
+        QByteArray header; // its first two fields
+        char separator;
+    } forms[] = {
+        {files->csvItem, QStringLiteral("a.csv"), "\"#\",\"Дата и время\",", ','},
+        {files->csvExcelItem, QStringLiteral("a-excel.csv"), "\xEF\xBB\xBF\"#\";\"Дата и время\";", ';'},
+    };
+    for (const auto& form : forms) {
+        const QString path = simulation->drive.filePath(form.name);
+        dialogs->proposedNames.clear();
+        dialogs->answers = {path};
+        form.item->trigger();
+        QVERIFY(finishBackgroundJob(*viewer));
+        QVERIFY(dialogs->proposedNames.value(0).startsWith(QStringLiteral("a_")));
+        QVERIFY(dialogs->proposedNames.value(0).endsWith(QStringLiteral(".csv")));
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), rows + 2); // nothing after the last line's break
+        QVERIFY2(lines[0].startsWith(form.header), lines[0].constData());
+        QVERIFY2(lines[1].startsWith(QByteArray("1") + form.separator), lines[1].constData());
+        QVERIFY2(lines[rows].startsWith(QByteArray::number(rows) + form.separator), lines[rows].constData());
+        QCOMPARE(ViewerControls(*viewer).StatusLine->text(), QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
+    }
 }
 
 void LogFilesTest::failuresAreShownAndChangeNothing()

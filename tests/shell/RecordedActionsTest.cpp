@@ -115,6 +115,7 @@ void RecordedActionsTest::eachFileOfTheViewerIsNotedOnTheLogsEntry_data()
     QTest::addColumn<QString>("format");
     QTest::newRow("*.log") << TOutputKind::RawLog << "копия.log" << "log";
     QTest::newRow("*.csv") << TOutputKind::Csv << "rows.csv" << "csv";
+    QTest::newRow("CSV для Excel") << TOutputKind::CsvExcel << "excel.csv" << "csv (Excel)";
     QTest::newRow("*.xls") << TOutputKind::Spreadsheet << "report.xlsx" << "xlsx";
     QTest::newRow("*.xls (выбранный период)") << TOutputKind::PeriodSpreadsheet << "period.xlsx" << "xlsx";
     QTest::newRow("*.pdf (выбранный период)") << TOutputKind::PeriodPdf << "period.pdf" << "pdf";

@@ -360,6 +360,7 @@ void ReportActionsTest::fullDiskKeepsEveryOldFile()
         {simulation->windows->reports_->pdfReportItem, QStringLiteral("report.pdf"), QStringLiteral("нет места на диске")},
         {simulation->windows->logFiles_->logCopyItem, QStringLiteral("copy.log"), QStringLiteral("нет места на диске")},
         {simulation->windows->logFiles_->csvItem, QStringLiteral("rows.csv"), QStringLiteral("нет места на диске")},
+        {simulation->windows->logFiles_->csvExcelItem, QStringLiteral("excel.csv"), QStringLiteral("нет места на диске")},
     };
     for (const Save& save : saves)
         disk.place(save.name, "the earlier " + save.name.toUtf8());
@@ -401,7 +402,8 @@ void ReportActionsTest::writersNoticeADeviceFillingUp()
 }
 
 // "Сохранить ..." holds one item per output format, in their order, each
-// asking for a name with the format's suffix, whose filter the dialog shows.
+// asking for a name with the format's suffix under the format's filter; a
+// name is taken for the first format of its suffix.
 void ReportActionsTest::theSaveMenuAndItsDialogsComeFromTheFormats()
 {
     QTest::mouseClick(ViewerControls(*viewer).ChartPage->PanelFiltr->ButtonFiltr, Qt::LeftButton);  // a period
@@ -415,11 +417,14 @@ void ReportActionsTest::theSaveMenuAndItsDialogsComeFromTheFormats()
         QCOMPARE(items[qsizetype(i)]->objectName(), format.actionName);
         QCOMPARE(viewer->saveMenuAction(format.kind), items[qsizetype(i)]);
         dialogs->proposedNames.clear();
+        dialogs->offeredFilters.clear();
         items[qsizetype(i)]->trigger();  // and cancelled
         QCOMPARE(dialogs->proposedNames.size(), 1);
         QCOMPARE(QFileInfo(dialogs->proposedNames[0]).suffix(), format.suffix);
-        QCOMPARE(FileDialogSetup::NameFilters(format.suffix).value(0), format.filter);
+        QCOMPARE(dialogs->offeredFilters, QStringList{format.filter});
+        QCOMPARE(FileDialogSetup::NameFilters(format.suffix).value(0), OutputFormatWithSuffix(format.suffix)->filter);
     }
+    QCOMPARE(OutputFormatWithSuffix(QStringLiteral("CSV"))->kind, TOutputKind::Csv);
     QVERIFY(dialogs->errors.isEmpty());
 }
 
