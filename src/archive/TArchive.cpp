@@ -7,6 +7,7 @@
 #include "data/FileSave.h"
 #include "data/LogRecord.h"
 #include "data/LoggerLog.h"
+#include "data/SystemAccount.h"
 #include "text/MessageText.h"
 
 #include <QAtomicInteger>
@@ -30,7 +31,6 @@
 #include <thread>
 #include <cerrno>
 
-#include <pwd.h>
 #include <unistd.h>
 
 // What QPSQL's driver hands out as its handle.
@@ -59,6 +59,8 @@ constexpr std::array<TEventKindNames, ArchiveEventKindCount> EventKindNames = {{
     {"alarm-acknowledge", "Подтверждение тревоги"},
     {"alarm-end", "Конец тревоги"},
     {"alarm-notice-failure", "Оповещение не отправлено"},
+    {"report-signature", "Подпись отчёта"},
+    {"signature-refused", "Подпись отклонена"},
 }};
 
 QString newConnectionName()
@@ -111,12 +113,11 @@ namespace {
 // the user's to change, so it names nobody.
 QString accountName()
 {
-    const passwd* account = ::getpwuid(::geteuid());
+    const std::optional<TSystemAccount> account = CurrentSystemAccount();
     if (!account)
         return QStringLiteral("uid %1").arg(::geteuid());
-    const QString login = QString::fromLocal8Bit(account->pw_name);
-    const QString fullName =
-        account->pw_gecos ? QString::fromLocal8Bit(account->pw_gecos).section(u',', 0, 0).trimmed() : QString();
+    const QString& login = account->login;
+    const QString& fullName = account->fullName;
     return fullName.isEmpty() || fullName == login ? login : QStringLiteral("%1 (%2)").arg(login, fullName);
 }
 
