@@ -1,21 +1,26 @@
 #pragma once
 
 #include "data/MeasurementLimits.h"
+#include "reports/ReportSignature.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 class TJobProgress;
 class TMeasurementStore;
 
 // What the report's header says besides the data: when it was made, for
 // which logger (the label of the log's drive, or its file name), the levels
-// its excursions count against and whether the rows are a period of the log.
+// its excursions count against and whether the rows are a period of the log;
+// and the electronic signature a signed PDF report ends with.
 struct TReportHeader {
     QDateTime madeAt;
     QString deviceLabel;
     TUserLimits limits = {};
     bool periodOnly = false;
+    std::optional<TReportSignature> signature = {};
 };
 
 // The report's title: of the whole log or of a chosen period.
