@@ -202,6 +202,13 @@ void SigningTest::signingWaitsForAPdfReportSavedInThisRun()
 
     QVERIFY(!savePdf(TOutputKind::Pdf).isEmpty());
     QVERIFY(item->isEnabled());
+    // Greyed, as the saves are, while a job runs.
+    simulation->dialogs->answers = {folder.filePath(QStringLiteral("rows.csv"))};
+    viewer->saveMenuAction(TOutputKind::Csv)->trigger();
+    QVERIFY(viewer->backgroundJob().isRunning());
+    QVERIFY(!item->isEnabled());
+    QVERIFY(finishBackgroundJob(*viewer));
+    QVERIFY(item->isEnabled());
 }
 
 void SigningTest::theRightPasswordWritesTheReportAgainWithTheSignature()
