@@ -8,7 +8,7 @@
 #include "data/LoadTexts.h"
 #include "data/Loader.h"
 #include "data/MeasurementStore.h"
-#include "data/OperatingAccount.h"
+#include "data/SystemAccount.h"
 #include "data/SourceList.h"
 #include "data/UserLimitsHolder.h"
 #include "data/UserLimitsSettings.h"
@@ -147,7 +147,7 @@ int ExportLoadedLog(TLoadResult& loaded, const QString& name, const CommandLine&
                                deviceLabel,
                                StoredUserLimits(*ProgramSettings()).value_or(TUserLimits{}),
                                false,
-                               OperatingAccountText(),
+                               CurrentAccountText(),
                                sha256,
                                archivedEntry(sha256)};
     return writeExportFiles(store, raw, commandLine, header, errors, written) ? 0 : 1;

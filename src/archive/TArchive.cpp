@@ -7,7 +7,7 @@
 #include "data/FileSave.h"
 #include "data/LogRecord.h"
 #include "data/LoggerLog.h"
-#include "data/OperatingAccount.h"
+#include "data/SystemAccount.h"
 #include "text/MessageText.h"
 
 #include <QAtomicInteger>
@@ -58,6 +58,8 @@ constexpr std::array<TEventKindNames, ArchiveEventKindCount> EventKindNames = {{
     {"alarm-acknowledge", "Подтверждение тревоги"},
     {"alarm-end", "Конец тревоги"},
     {"alarm-notice-failure", "Оповещение не отправлено"},
+    {"report-signature", "Подпись отчёта"},
+    {"signature-refused", "Подпись отклонена"},
 }};
 
 QString newConnectionName()
@@ -106,7 +108,7 @@ constexpr char PostgresqlQueryCanceled[] = "57014";
 TArchiveStamp TArchiveStamp::now()
 {
     const QDateTime local = QDateTime::currentDateTime();
-    return {local.toSecsSinceEpoch(), local.offsetFromUtc(), OperatingAccountText(), QSysInfo::machineHostName()};
+    return {local.toSecsSinceEpoch(), local.offsetFromUtc(), CurrentAccountText(), QSysInfo::machineHostName()};
 }
 
 QString ArchiveEventKindName(TArchiveEventKind kind)

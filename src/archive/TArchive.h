@@ -52,6 +52,8 @@ enum class TArchiveEventKind {
     AlarmAcknowledge,
     AlarmEnd,
     AlarmNoticeFailure, // a notice of an alarm could not be sent
+    ReportSignature,    // a report of the log signed electronically
+    SignatureRefused,   // a signature of a report refused: the password did not pass
 };
 
 struct TArchiveEvent {
@@ -203,4 +205,4 @@ QString ArchiveCheckedText(const TArchiveCheck& check);
 QString ArchiveEventKindName(TArchiveEventKind kind);
 std::optional<TArchiveEventKind> ArchiveEventKindNamed(const QString& name);
 QString ArchiveEventKindTitle(TArchiveEventKind kind);
-constexpr int ArchiveEventKindCount = int(TArchiveEventKind::AlarmNoticeFailure) + 1;
+constexpr int ArchiveEventKindCount = int(TArchiveEventKind::SignatureRefused) + 1;

@@ -55,6 +55,16 @@ TRowSpanView TRowSpanView::byPeriod(const TMeasurementStore& store, qint64 from,
     return view;
 }
 
+TRowSpanView TRowSpanView::everyRow(const TMeasurementStore& store)
+{
+    TRowSpanView view(store, {});
+    const qsizetype records = store.DataRowCount() > 0 ? store.records().size() : 0;
+    for (qsizetype i = 0; i < records; ++i)
+        view.append(TRowSpan{store.recordFirstRow(i), store.recordEndRow(i) - store.recordFirstRow(i)}, i);
+    view.buildIndexes();
+    return view;
+}
+
 qsizetype TRowSpanView::spanOfRow(qint64 viewRow) const
 {
     return std::upper_bound(spanEnds_.begin(), spanEnds_.end(), viewRow) - spanEnds_.begin();

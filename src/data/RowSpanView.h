@@ -28,6 +28,9 @@ public:
     // predicate keeps (all records when it is empty).
     static TRowSpanView byPeriod(const TMeasurementStore& store, qint64 from, qint64 to,
                                  const std::function<bool(const TExpandedRecord&)>& keepRecord = {});
+    // Every row of the store, a span per record: a period's rows kept as a
+    // store of their own read as that period.
+    static TRowSpanView everyRow(const TMeasurementStore& store);
 
     const TMeasurementStore& store() const { return store_; }
     qint64 rowCount() const { return spanEnds_.empty() ? 0 : spanEnds_.back(); }

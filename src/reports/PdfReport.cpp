@@ -101,6 +101,16 @@ void drawChart(PageFlow& flow, QPainter& painter, const TChart& chart, const QSt
                      caption);
 }
 
+// The signature of a signed report, the last block, its lines wrapped to the page.
+void drawSignature(PageFlow& flow, QPainter& painter, const TReportSignature& signature)
+{
+    const QString text = ReportSignatureText(signature);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const int height = painter.boundingRect(QRect(0, 0, flow.width(), 0), flags, text).height();
+    flow.skip(painter.fontMetrics().lineSpacing());
+    painter.drawText(QRect(0, flow.place(height), flow.width(), height), flags, text);
+}
+
 // The program's PDF page: A4 with even margins, in dots of Resolution.
 void setUpPage(QPdfWriter& writer, QPageLayout::Orientation orientation, const QString& title)
 {
@@ -249,6 +259,8 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
     flow.skip(2 * lineHeight);
     painter.drawText(QRect(0, flow.place(lineHeight), flow.width(), lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Метролог:_________________"));
+    if (header.signature)
+        drawSignature(flow, painter, *header.signature);
     if (!painter.end())
         return fail(QStringLiteral("документ записан не полностью"));
     QByteArray bytes = document.data();

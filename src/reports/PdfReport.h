@@ -10,7 +10,8 @@ struct TTextTable;
 // a title line (whole log or period, device label, first and last row), the
 // spreadsheet report's header (date, time, device), every statistics line,
 // the chart, which draws the same rows, all of them, captioned with their
-// first and last moment, and the metrologist's signature line. Texts stay
+// first and last moment, the metrologist's signature line and, for a signed
+// report, the electronic signature's block (ReportSignatureText). Texts stay
 // texts and the chart is drawn by its own painting code, so the file is
 // searchable and sharp at any zoom. Answers whether everything was written;
 // `error` says why not.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/MeasurementLimits.h"
+#include "reports/ReportSignature.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,8 @@ class TMeasurementStore;
 // which logger (the label of the log's drive, or its file name), the levels
 // its excursions count against and whether the rows are a period of the log;
 // who made it, and which log it came from: the SHA-256 of the log's records
-// as read, which the archive keeps too, and the archive's entry holding them.
+// as read, which the archive keeps too, and the archive's entry holding them;
+// and the electronic signature a signed PDF report ends with.
 struct TReportHeader {
     QDateTime madeAt;
     QString deviceLabel;
@@ -23,6 +25,7 @@ struct TReportHeader {
     QString author = {};
     QString recordsSha256 = {};
     std::optional<qint64> archiveEntry = {};
+    std::optional<TReportSignature> signature = {};
 };
 
 // The report's title: of the whole log or of a chosen period.

@@ -181,6 +181,14 @@ void TApplicationWindows::noteInTrail()
                      [this](const QByteArray& raw, const QString& label, const QString& detail) {
                          archive_->noteLog(raw, label, TArchiveEventKind::Export, detail);
                      });
+    QObject::connect(reports_, &TReportActions::reportSigned, archive_.get(),
+                     [this](const QByteArray& raw, const QString& label, const QString& detail) {
+                         archive_->noteLog(raw, label, TArchiveEventKind::ReportSignature, detail);
+                     });
+    QObject::connect(reports_, &TReportActions::signatureRefused, archive_.get(),
+                     [this](const QByteArray& raw, const QString& label, const QString& detail) {
+                         archive_->noteLog(raw, label, TArchiveEventKind::SignatureRefused, detail);
+                     });
     QObject::connect(formSetting_.get(), &TFormSetting::loggerWritten, archive_.get(),
                      [this](const QString& label, TLoggerChange change, const QString& detail) {
                          archive_->noteLogger(label, eventKindOf(change), detail);

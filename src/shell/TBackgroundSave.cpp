@@ -16,21 +16,35 @@ TBackgroundSave::TBackgroundSave(TFormMain& viewer, TUserDialogs& dialogs)
 {
 }
 
-void TBackgroundSave::run(const QString& path, const TOutputFormat& format, const TOutputSource& source)
+void TBackgroundSave::run(const QString& path, const TOutputFormat& format, const TOutputSource& source,
+                          Saved saved)
 {
-    QString error;
-    TOutputJob job = format.prepare(source, &error);
-    if (!job) {
-        reportFailure(path, error);
+    TOutputJob job = prepare(path, format, source);
+    if (!job)
         return;
-    }
-    run(path, OutputFileDetail(format, path),
+    // The log written is the one shown now, whatever is shown when the save ends.
+    run(
+        path,
         [job = std::move(job)](const QString& target, QString* reason, TJobProgress& progress) {
             return job(target, reason, &progress);
+        },
+        [this, log = viewer_.shownLog(), detail = OutputFileDetail(format, path), saved = std::move(saved)] {
+            viewer_.noteExported(log, detail);
+            if (saved)
+                saved();
         });
 }
 
-void TBackgroundSave::run(const QString& path, const QString& detail, Save save)
+TOutputJob TBackgroundSave::prepare(const QString& path, const TOutputFormat& format, const TOutputSource& source)
+{
+    QString error;
+    TOutputJob job = format.prepare(source, &error);
+    if (!job)
+        reportFailure(path, error);
+    return job;
+}
+
+void TBackgroundSave::run(const QString& path, Save save, Saved saved)
 {
     struct Outcome {
         bool saved = false;
@@ -43,11 +57,10 @@ void TBackgroundSave::run(const QString& path, const QString& detail, Save save)
         [outcome, path, save = std::move(save)](TJobProgress& progress) {
             outcome->saved = save(path, &outcome->error, progress);
         },
-        // The log written is the one shown now, whatever is shown when the save ends.
-        [this, outcome, path, shownPath, log = viewer_.shownLog(), detail](bool cancelled) {
+        [this, outcome, path, shownPath, saved = std::move(saved)](bool cancelled) {
             if (outcome->saved) {
                 viewer_.showSaved(path);
-                viewer_.noteExported(log, detail);
+                saved();
             } else if (cancelled) {
                 viewer_.showStatus(QStringLiteral("Запись отменена: ") + shownPath);
             } else {

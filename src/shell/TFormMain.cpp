@@ -117,6 +117,10 @@ void TFormMain::buildMenu()
         QAction* item = N2->addAction(format.caption);
         item->setObjectName(format.actionName);
         saveItems_[format.kind] = item;
+        if (format.kind == TOutputKind::Pdf) {
+            signItem_ = N2->addAction(QStringLiteral("Подписать..."));
+            signItem_->setObjectName(QStringLiteral("SignReportItem"));
+        }
     }
 
     N4 = MainMenu->addAction(QStringLiteral("Статистика"));
@@ -185,6 +189,13 @@ void TFormMain::showJobRunning(bool running)
     N2->menuAction()->setEnabled(!running);
     for (QAction* save : N2->actions())
         save->setEnabled(!running);
+    signItem_->setEnabled(!running && reportSignable_);
+}
+
+void TFormMain::allowSigning()
+{
+    reportSignable_ = true;
+    signItem_->setEnabled(!job_->isRunning());
 }
 
 void TFormMain::FormCreate()

@@ -95,6 +95,10 @@ public:
     // The item of "Сохранить ..." that saves the kind of file; the menu has
     // one per output format, in their order.
     QAction* saveMenuAction(TOutputKind kind) const;
+    // "Подписать...", below the PDF reports' items: disabled until
+    // allowSigning() tells that there is a report to sign, and while a job runs.
+    QAction* signMenuAction() const { return signItem_; }
+    void allowSigning();
     // The chart of the Графики page as shown, as the bitmap and the printer take it.
     TChart& chart();
     // That chart over every row of a report, the whole log or a period, at its size on screen.
@@ -173,6 +177,8 @@ private:
     QAction* N1;
     QMenu* N2;
     std::map<TOutputKind, QAction*> saveItems_;
+    QAction* signItem_ = nullptr;
+    bool reportSignable_ = false;
     QAction* N4;
     QAction* N1Setting;
     QAction* N3;

@@ -1,21 +1,54 @@
 #include "shell/TReportActions.h"
 
 #include "chart/TChart.h"
+#include "data/FileDigest.h"
 #include "data/MeasurementStore.h"
-#include "data/OperatingAccount.h"
+#include "data/SystemAccount.h"
 #include "data/RowSpanView.h"
 #include "data/UserLimitsHolder.h"
 #include "reports/ChartOutput.h"
 #include "reports/DatedFileName.h"
 #include "reports/OutputFormats.h"
 #include "shell/TFormMain.h"
+#include "shell/TSignDialog.h"
 #include "shell/TUserDialogs.h"
 #include "text/FormatLocale.h"
 #include "views/TChartPage.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QPrinter>
+
+// A PDF report as it was made, kept whatever the viewer loads after: a copy
+// of its rows (the records shared), their chart, the header, the file and
+// the log it came from.
+struct TReportActions::PdfReport {
+    PdfReport(TFormMain& viewer, TOutputKind kind, const TMeasurementStore& rows, const TReportHeader& header,
+              const QString& path)
+        : kind(kind)
+        , rows(rows)
+        , header(header)
+        , path(path)
+        , log(viewer.shownLog())
+        , period(header.periodOnly ? std::make_unique<const TRowSpanView>(TRowSpanView::everyRow(this->rows))
+                                   : nullptr)
+        , chart(period ? viewer.reportChart(*period) : viewer.reportChart(this->rows))
+    {
+    }
+
+    TOutputSource source(const TReportHeader& shownHeader) const { return {rows, {}, &chart->chart(), shownHeader}; }
+    QString fileDetail() const { return OutputFileDetail(OutputFormatOf(kind), path); }
+
+    const TOutputKind kind;
+    const TMeasurementStore rows;
+    const TReportHeader header;
+    const QString path;
+    const TShownLog log;
+    // A period's rows as its chart reads them: each point labelled with its own time.
+    const std::unique_ptr<const TRowSpanView> period;
+    const std::unique_ptr<TReportChart> chart; // reads the rows: declared after them
+};
 
 TReportActions::TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const TUserLimitsHolder& limits,
                                std::function<TReportedLog()> shownLog)
@@ -35,6 +68,7 @@ TReportActions::TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const
     connect(pdfReportItem, &QAction::triggered, this, &TReportActions::savePdfReport);
     connect(periodReportItem, &QAction::triggered, this, &TReportActions::savePeriodReport);
     connect(periodPdfReportItem, &QAction::triggered, this, &TReportActions::savePeriodPdfReport);
+    connect(formMain_.signMenuAction(), &QAction::triggered, this, &TReportActions::signReport);
 }
 
 void TReportActions::xls1Click()
@@ -64,7 +98,7 @@ void TReportActions::savePeriod(TOutputKind kind)
     periodRows.showRecords(period->recordList());
     TReportHeader periodHeader = header();
     periodHeader.periodOnly = true;
-    save(kind, periodRows, periodHeader, period);
+    save(kind, periodRows, periodHeader);
 }
 
 void TReportActions::savePdfReport()
@@ -79,8 +113,7 @@ void TReportActions::bmp1Click()
 
 // The file is proposed under today's date, so the dialog asks before a
 // second report of the day replaces the first; the worker writes it.
-void TReportActions::save(TOutputKind kind, const TMeasurementStore& store, const TReportHeader& header,
-                          const TRowSpanView* period)
+void TReportActions::save(TOutputKind kind, const TMeasurementStore& store, const TReportHeader& header)
 {
     // The chart's picture is the chart as shown, empty or not; a report of nothing is refused.
     if (kind != TOutputKind::Bitmap && !saver_.hasRowsToSave())
@@ -92,11 +125,58 @@ void TReportActions::save(TOutputKind kind, const TMeasurementStore& store, cons
         return;
     // A report's chart shows the report's rows, every one, labelled as the
     // window labels them; the bitmap is the chart as shown.
-    std::unique_ptr<TReportChart> reportChart;
     if (format.paints && kind != TOutputKind::Bitmap)
-        reportChart = period ? formMain_.reportChart(*period) : formMain_.reportChart(store);
-    const TChart* chart = reportChart ? &reportChart->chart() : &formMain_.chart();
-    saver_.run(path, format, {store, {}, chart, header});
+        savePdf(std::make_shared<const PdfReport>(formMain_, kind, store, header, path));
+    else
+        saver_.run(path, format, {store, {}, &formMain_.chart(), header});
+}
+
+void TReportActions::savePdf(const std::shared_ptr<const PdfReport>& report)
+{
+    saver_.run(report->path, OutputFormatOf(report->kind), report->source(report->header), [this, report] {
+        signable_ = report;
+        formMain_.allowSigning();
+    });
+}
+
+void TReportActions::signReport()
+{
+    if (!signable_)
+        return;
+    auto* dialog = new TSignDialog(QDir::toNativeSeparators(signable_->path), &formMain_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TSignDialog::refused, this,
+            [this, report = signable_](const QString& account, const QString& meaning, const QString& reason) {
+                emit signatureRefused(report->log.raw, report->log.label,
+                                      SignatureRefusalDetail(account, meaning, report->fileDetail(), reason));
+            });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog, report = signable_] { saveSigned(report, dialog->signature()); });
+    dialog->open();
+}
+
+// The report written again as it was made, the signature its last block; the
+// trail is told the SHA-256 of the file as it lies on the disk.
+void TReportActions::saveSigned(const std::shared_ptr<const PdfReport>& report, const TReportSignature& signature)
+{
+    TReportHeader signedHeader = report->header;
+    signedHeader.signature = signature;
+    TOutputJob job = saver_.prepare(report->path, OutputFormatOf(report->kind), report->source(signedHeader));
+    if (!job)
+        return;
+    auto sha256 = std::make_shared<QString>();
+    saver_.run(
+        report->path,
+        [job = std::move(job), sha256](const QString& target, QString* error, TJobProgress& progress) {
+            if (!job(target, error, &progress))
+                return false;
+            *sha256 = FileSha256(target, error);
+            return !sha256->isEmpty();
+        },
+        [this, report, signature, sha256] {
+            emit reportSigned(report->log.raw, report->log.label,
+                              ReportSignatureDetail(signature, report->fileDetail(), *sha256));
+        });
 }
 
 void TReportActions::N1Click()
@@ -118,6 +198,6 @@ void TReportActions::N1Click()
 TReportHeader TReportActions::header() const
 {
     const TReportedLog log = shownLog_();
-    return {QDateTime::currentDateTime(), log.label,  limits_.limits(), false, OperatingAccountText(),
+    return {QDateTime::currentDateTime(), log.label,  limits_.limits(), false, CurrentAccountText(),
             log.sha256,                   log.archiveEntry};
 }

@@ -6,11 +6,11 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
 class TFormMain;
-class TRowSpanView;
 enum class TOutputKind;
 class TUserDialogs;
 class TUserLimitsHolder;
@@ -30,6 +30,9 @@ struct TReportedLog {
 // период)"), the chart as a bitmap ("*.bmp") and the printed chart
 // ("Печать"). A report's chart shows every row the report covers, whatever
 // the window shows; the bitmap and the print are the chart as shown.
+// "Подписать..." signs the last PDF report saved in this run: the same
+// report, from what it was made of, written again with the signature as its
+// last block, whatever the viewer loaded since.
 class TReportActions : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +45,13 @@ public:
     QAction* periodReportItem;
     QAction* periodPdfReportItem;
 
+signals:
+    // The report of the log of these records was signed, once the signed file
+    // is in place, or a signature of it was refused; `detail` says who, meaning
+    // what, which file and, for a signature, the file's SHA-256.
+    void reportSigned(const QByteArray& raw, const QString& label, const QString& detail);
+    void signatureRefused(const QByteArray& raw, const QString& label, const QString& detail);
+
 public slots:
     void xls1Click();
     void savePdfReport();
@@ -49,14 +59,17 @@ public slots:
     void savePeriodPdfReport();
     void bmp1Click();
     void N1Click();
+    void signReport();
 
 private:
+    struct PdfReport;
+
     // The kind of report of the rows the chart's period holds, as a store of their own.
     void savePeriod(TOutputKind kind);
-    // Asks where to write the kind of file from `store`, then writes it on the
-    // worker; `period` is the chart's period the store holds, if it is one.
-    void save(TOutputKind kind, const TMeasurementStore& store, const TReportHeader& header,
-              const TRowSpanView* period = nullptr);
+    // Asks where to write the kind of file from `store`, then writes it on the worker.
+    void save(TOutputKind kind, const TMeasurementStore& store, const TReportHeader& header);
+    void savePdf(const std::shared_ptr<const PdfReport>& report);
+    void saveSigned(const std::shared_ptr<const PdfReport>& report, const TReportSignature& signature);
     TReportHeader header() const;
 
     TFormMain& formMain_;
@@ -64,4 +77,5 @@ private:
     const TUserLimitsHolder& limits_;
     std::function<TReportedLog()> shownLog_;
     TBackgroundSave saver_;
+    std::shared_ptr<const PdfReport> signable_; // the last PDF report saved; null until one is
 };

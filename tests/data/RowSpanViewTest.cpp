@@ -79,6 +79,37 @@ TEST_F(RowSpanViewTest, ItsRecordListShowsTheViewsRowsAlone)
     }
 }
 
+// A period kept as a store of its own reads through everyRow as the period
+// did: its spans, pauses between them included, and every row's values.
+TEST_F(RowSpanViewTest, EveryRowOfAKeptPeriodReadsAsThePeriod)
+{
+    const qint64 start = store_.rowValues(0).time;
+    const qint64 end = store_.rowValues(store_.DataRowCount() - 1).time;
+    const TRowSpanView period = TRowSpanView::byPeriod(store_, start + (end - start) / 5, end - (end - start) / 3);
+    ASSERT_GT(period.spanCount(), 2);
+    TMeasurementStore kept;
+    kept.showRecords(period.recordList());
+    const TRowSpanView view = TRowSpanView::everyRow(kept);
+    ASSERT_EQ(view.spanCount(), period.spanCount());
+    ASSERT_EQ(view.rowCount(), period.rowCount());
+    for (qsizetype span = 0; span < view.spanCount(); ++span)
+        EXPECT_EQ(view.span(span).rowCount, period.span(span).rowCount) << "span " << span;
+    for (qint64 row = 0; row < view.rowCount(); ++row) {
+        const TRowValues read = view.rowValues(row);
+        const TRowValues original = period.rowValues(row);
+        ASSERT_EQ(read.time, original.time) << row;
+        EXPECT_EQ(read.temperature, original.temperature);
+        EXPECT_EQ(read.humidity, original.humidity);
+        EXPECT_EQ(read.pressure, original.pressure);
+    }
+    const std::optional<TValueRange> read = view.channelRange(ChannelTemperature, 0, view.rowCount() - 1);
+    const std::optional<TValueRange> original = period.channelRange(ChannelTemperature, 0, period.rowCount() - 1);
+    ASSERT_TRUE(read && original);
+    EXPECT_EQ(read->min, original->min);
+    EXPECT_EQ(read->max, original->max);
+    EXPECT_EQ(TRowSpanView::everyRow(TMeasurementStore()).rowCount(), 0);
+}
+
 TEST_F(RowSpanViewTest, RecordFilterKeepsWholeRecords)
 {
     const TRowSpanView view = TRowSpanView::byPeriod(store_, 0, std::numeric_limits<qint64>::max(),

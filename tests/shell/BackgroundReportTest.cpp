@@ -177,8 +177,9 @@ void BackgroundReportTest::secondSaveWaitsForTheFirst()
     QVERIFY(window.N1Source->menuAction()->isEnabled());
     QVERIFY(QFile::exists(inDrive(QStringLiteral("first.xlsx"))));
     QVERIFY(!QFile::exists(inDrive(QStringLiteral("second.xlsx"))));
+    // All but "Подписать...", which waits for a PDF report (SigningTest).
     for (QAction* save : saves)
-        QVERIFY2(save->isEnabled(), qPrintable(save->text()));
+        QVERIFY2(save->isEnabled() || save == viewer->signMenuAction(), qPrintable(save->text()));
     QVERIFY(window.N1->isEnabled());
     QCOMPARE(viewer->store().DataRowCount(), rows);
 }

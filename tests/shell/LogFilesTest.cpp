@@ -414,10 +414,11 @@ void LogFilesTest::savingWithNothingLoadedIsRefused()
     viewer->show();
     const QString status = ViewerControls(*viewer).StatusLine->text();
     for (QAction* save : ViewerControls(*viewer).N2->actions()) {
-        // The period report asks for a period first; the chart's picture is the empty chart shown.
+        // The period report asks for a period first; the chart's picture is the empty chart shown;
+        // signing signs a PDF report saved before.
         if (save == viewer->saveMenuAction(TOutputKind::PeriodSpreadsheet)
             || save == viewer->saveMenuAction(TOutputKind::PeriodPdf)
-            || save == viewer->saveMenuAction(TOutputKind::Bitmap))
+            || save == viewer->saveMenuAction(TOutputKind::Bitmap) || save == viewer->signMenuAction())
             continue;
         const QString path = simulation->drive.filePath(save->objectName() + QStringLiteral(".out"));
         dialogs->errors.clear();

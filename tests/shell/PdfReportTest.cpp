@@ -3,7 +3,7 @@
 #include "archive/ArchiveTestSupport.h"
 #include "archive/ArchivedLog.h"
 #include "archive/TArchiveKeeper.h"
-#include "data/OperatingAccount.h"
+#include "data/SystemAccount.h"
 
 #include "PdfChartAxis.h"
 #include "SimulatedWindows.h"
@@ -406,7 +406,7 @@ void PdfReportTest::reportIsArchivableAndNamesTheLogItCameFrom()
     for (const QString& expected :
          {QStringLiteral("pdfaid:part=\"1\""), QStringLiteral("pdfaid:conformance=\"B\""),
           QStringLiteral("<dc:source>sha256:%1</dc:source>").arg(sha256),
-          QStringLiteral("<rdf:li>%1</rdf:li>").arg(OperatingAccountText().toHtmlEscaped()),
+          QStringLiteral("<rdf:li>%1</rdf:li>").arg(CurrentAccountText().toHtmlEscaped()),
           QStringLiteral("Журнал: SHA-256 %1, запись архива № %2").arg(sha256).arg(entry),
           QStringLiteral("<rdf:li xml:lang=\"x-default\">Отчёт 2400123</rdf:li>")})
         QVERIFY2(metadata.contains(expected), qPrintable(expected + QStringLiteral(" in ") + metadata));

@@ -407,7 +407,9 @@ void ReportActionsTest::writersNoticeADeviceFillingUp()
 void ReportActionsTest::theSaveMenuAndItsDialogsComeFromTheFormats()
 {
     QTest::mouseClick(ViewerControls(*viewer).ChartPage->PanelFiltr->ButtonFiltr, Qt::LeftButton);  // a period
-    const QList<QAction*> items = ViewerControls(*viewer).N2->actions();
+    // The formats' items, and "Подписать..." below the PDF reports' (SigningTest).
+    QList<QAction*> items = ViewerControls(*viewer).N2->actions();
+    QVERIFY(items.removeOne(viewer->signMenuAction()));
     const std::vector<TOutputFormat>& formats = OutputFormats();
     QCOMPARE(items.size(), qsizetype(formats.size()));
     QCOMPARE(items[0]->text(), QStringLiteral("*.log"));
