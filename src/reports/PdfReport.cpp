@@ -67,6 +67,32 @@ void drawStatistics(PageFlow& flow, QPainter& painter, const QStringList& captio
     }
 }
 
+// Under the title, in its bold, that the rows go on past the logger's
+// verification; then the logger's place and verification, as statistics
+// lines are, where they are known.
+void drawInstrument(PageFlow& flow, QPainter& painter, const TReportHeader& header, const TMeasurementStore& store)
+{
+    if (!header.instrument)
+        return;
+    if (const QString note = ReportVerificationNote(header, store); !note.isEmpty()) {
+        const int lineHeight = painter.fontMetrics().lineSpacing();
+        painter.drawText(QRect(0, flow.place(lineHeight), flow.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         note);
+    }
+    QStringList captions;
+    QStringList texts;
+    for (const TInstrumentLine& line : InstrumentLines(*header.instrument)) {
+        captions << line.caption;
+        texts << line.text;
+    }
+    painter.save();
+    QFont regular = painter.font();
+    regular.setBold(false);
+    painter.setFont(regular);
+    drawStatistics(flow, painter, captions, texts);
+    painter.restore();
+}
+
 // The chart in its on-screen proportions, across the page's width unless
 // that would make it and its caption taller than a page, drawn by the chart
 // itself at its screen size and scaled to the page; the caption below it
@@ -171,6 +197,7 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
     const int titleFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
     const int titleHeight = painter.boundingRect(QRect(0, 0, flow.width(), lineHeight), titleFlags, title).height();
     painter.drawText(QRect(0, flow.place(titleHeight), flow.width(), titleHeight), titleFlags, title);
+    drawInstrument(flow, painter, header, store);
     const int headerTop = flow.place(lineHeight);
     const QRect headerLine(0, headerTop, flow.width(), lineHeight);
     painter.drawText(headerLine, Qt::AlignLeft | Qt::AlignVCenter,

@@ -152,11 +152,13 @@ struct Formats {
         summaryTenths = addLeft("0.0");
         summaryMoment = addLeft("hh:mm:ss dd.mm.yyyy");
         summaryDuration = addLeft("[h]:mm:ss");
+        summaryDate = addLeft("dd.mm.yyyy");
         // Style numbers go by first use unless fixed here; the summary sheet
         // comes first, and the data cells keep numbers of one digit, which a
         // million rows feel in the file's size.
         for (lxw_format* format : {centred, bold, boldDate, boldTime, tableHeader, number, date, time, tenths, cell,
-                                   left, boldLeft, summaryCount, summaryTenths, summaryMoment, summaryDuration})
+                                   left, boldLeft, summaryCount, summaryTenths, summaryMoment, summaryDuration,
+                                   summaryDate})
             lxw_format_get_xf_index(format);
     }
 
@@ -173,11 +175,12 @@ struct Formats {
     lxw_format* time;
     lxw_format* tenths;
     // The summary's figures, left as its captions are: counts, tenths, a
-    // date with its time, and a duration in hours beyond a day's 24.
+    // date with its time, a duration in hours beyond a day's 24, and a day.
     lxw_format* summaryCount;
     lxw_format* summaryTenths;
     lxw_format* summaryMoment;
     lxw_format* summaryDuration;
+    lxw_format* summaryDate;
 };
 
 // The library's own texts are English; the errors it meets without a system error, in Russian.
@@ -303,6 +306,11 @@ void writeRow(lxw_worksheet* sheet, lxw_row_t row, const TRowValues& values, con
         writes.note(result);
 }
 
+double dayNumber(const QDate& date)
+{
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
+
 // The summary sheet's lines, caption beside value, in groups: the device,
 // the statistics, the limits, and what the rows did against those limits.
 // A figure is a number in its format, which gives it the decimal comma, so
@@ -353,6 +361,11 @@ public:
         group_.append({caption, double(seconds) / SecondsPerDayF, formats_.summaryDuration});
         return *this;
     }
+    SummaryLines& day(const QString& caption, const QDate& date)
+    {
+        group_.append({caption, dayNumber(date), formats_.summaryDate});
+        return *this;
+    }
 
     SummaryGroup group() const { return group_; }
 
@@ -360,6 +373,23 @@ private:
     const Formats& formats_;
     SummaryGroup group_;
 };
+
+// The logger, and under it its place and verification where they are known,
+// the days as days.
+SummaryGroup deviceGroup(const TReportHeader& header, const Formats& formats)
+{
+    SummaryLines device(formats);
+    device.text(QStringLiteral("Прибор"), header.deviceLabel);
+    if (!header.instrument)
+        return device.group();
+    for (const TInstrumentLine& line : InstrumentLines(*header.instrument)) {
+        if (line.date.isValid())
+            device.day(line.caption, line.date);
+        else
+            device.text(line.caption, line.text);
+    }
+    return device.group();
+}
 
 QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics& statistics,
                                   const TMetrology& metrology, const QLocale& locale, const Formats& formats)
@@ -391,8 +421,7 @@ QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics
         excursions.duration(metrologyCaptions[line], metrology.excursions[limit].seconds)
             .count(metrologyCaptions[line + 1], metrology.excursions[limit].count);
     }
-    return {SummaryLines(formats).text(QStringLiteral("Прибор"), header.deviceLabel).group(), figures.group(),
-            levels.group(), excursions.group()};
+    return {deviceGroup(header, formats), figures.group(), levels.group(), excursions.group()};
 }
 
 lxw_error writeSummaryValue(lxw_worksheet* sheet, lxw_row_t row, const SummaryLine& line)
@@ -402,9 +431,9 @@ lxw_error writeSummaryValue(lxw_worksheet* sheet, lxw_row_t row, const SummaryLi
     return worksheet_write_number(sheet, row, 1, std::get<double>(line.value), line.format);
 }
 
-// "Сводка", the first sheet: the title, then the groups one line each with an
-// empty row between them.
-void writeSummary(lxw_workbook* workbook, const Formats& formats, const QString& title,
+// "Сводка", the first sheet: the title's lines, then the groups one line each
+// with an empty row between them.
+void writeSummary(lxw_workbook* workbook, const Formats& formats, const QStringList& title,
                   const QList<SummaryGroup>& groups, BookWrites& writes)
 {
     const QString caption = QStringLiteral("Сводка");
@@ -416,8 +445,11 @@ void writeSummary(lxw_workbook* workbook, const Formats& formats, const QString&
     setUpPrinting(sheet, std::nullopt);
     // A metrologist files the summary as one page: its lines outgrow a landscape page's height.
     worksheet_fit_to_pages(sheet, 1, 1);
-    writes.note(writeText(sheet, 0, 0, title, formats.boldLeft));
     lxw_row_t row = 0;
+    for (qsizetype line = 0; line < title.size(); ++line) {
+        row = lxw_row_t(line);
+        writes.note(writeText(sheet, row, 0, title[line], formats.boldLeft));
+    }
     for (const SummaryGroup& group : groups) {
         ++row;
         for (const SummaryLine& line : group) {
@@ -477,11 +509,6 @@ private:
     lxw_row_t lastRow_ = 0;
 };
 
-double dayNumber(const QDate& date)
-{
-    return double(QDate(1899, 12, 30).daysTo(date));
-}
-
 // Writes the workbook to `fileName`, the library's own temporary files in
 // `workFolder`, and reads it back to make sure it holds every row.
 bool writeWorkbook(const TMeasurementStore& store, const TReportHeader& header, const QString& fileName,
@@ -506,7 +533,10 @@ bool writeWorkbook(const TMeasurementStore& store, const TReportHeader& header, 
     const QLocale& locale = store.loadLocale();
     const TStatistics statistics = ComputeStatistics(store);
     const QStringList values = StatisticsTexts(statistics, TCellFormatter(locale));
-    writeSummary(workbook.get(), formats, ReportTitle(header),
+    QStringList title{ReportTitle(header)};
+    if (const QString note = ReportVerificationNote(header, store); !note.isEmpty())
+        title << note;
+    writeSummary(workbook.get(), formats, title,
                  summaryGroups(header, statistics, ComputeMetrology(store, header.limits), locale, formats), writes);
 
     DataSheets sheets(workbook.get(), formats, writes);
@@ -617,6 +647,13 @@ QString mebibytes(qint64 bytes)
 QString ReportTitle(const TReportHeader& header)
 {
     return header.periodOnly ? QStringLiteral("Отчёт за выбранный период") : QStringLiteral("Отчёт за весь журнал");
+}
+
+QString ReportVerificationNote(const TReportHeader& header, const TMeasurementStore& store)
+{
+    if (!header.instrument || store.DataRowCount() == 0)
+        return {};
+    return RecordsAfterVerificationText(*header.instrument, DateOf(store.lastTimestamp()));
 }
 
 qint64 SpreadsheetReportSpace(qint64 rows, qint64 rowsPerSheet)

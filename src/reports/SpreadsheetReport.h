@@ -1,25 +1,33 @@
 #pragma once
 
+#include "data/Instrument.h"
 #include "data/MeasurementLimits.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 class TJobProgress;
 class TMeasurementStore;
 
 // What the report's header says besides the data: when it was made, for
 // which logger (the label of the log's drive, or its file name), the levels
-// its excursions count against and whether the rows are a period of the log.
+// its excursions count against, whether the rows are a period of the log,
+// and the logger's verification and place where the archive keeps them.
 struct TReportHeader {
     QDateTime madeAt;
     QString deviceLabel;
     TUserLimits limits = {};
     bool periodOnly = false;
+    std::optional<TInstrument> instrument = std::nullopt;
 };
 
 // The report's title: of the whole log or of a chosen period.
 QString ReportTitle(const TReportHeader& header);
+// The line under the title of a report whose rows go on past the logger's
+// verification; empty when they do not, or no verification is known.
+QString ReportVerificationNote(const TReportHeader& header, const TMeasurementStore& store);
 
 // The most rows a worksheet holds; tests pass a small one.
 constexpr qint64 SheetRowLimit = 1048576;
