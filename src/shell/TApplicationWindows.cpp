@@ -1,6 +1,7 @@
 #include "shell/TApplicationWindows.h"
 
 #include "archive/TArchiveKeeper.h"
+#include "archive/TInstrumentBook.h"
 #include "archive/TMonitorDayKeeper.h"
 #include "data/SourceList.h"
 #include "data/UserLimitsHolder.h"
@@ -13,6 +14,7 @@
 #include "shell/TFormRead.h"
 #include "shell/TFormSetting.h"
 #include "shell/TFormStatistic.h"
+#include "shell/TInstrumentDialog.h"
 #include "shell/TLogFileActions.h"
 #include "shell/TLoggerConnection.h"
 #include "shell/TReportActions.h"
@@ -67,13 +69,18 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
     , formSetting_(std::make_unique<TFormSetting>(*connection_, formRead_.get()))
     , formMain_(std::make_unique<TFormMain>(*connection_, *volumes_, *limits_))
     , formStatistic_(std::make_unique<TFormStatistic>(formRead_.get(), formMain_->store(), *limits_))
+    , instruments_(std::make_unique<TInstrumentBook>(platform.archive, platform.archiveUnavailable))
     , logFiles_(new TLogFileActions(*formMain_, *dialogs_, [this] { return formMain_->shownLogLabel(); }))
-    , reports_(new TReportActions(*formMain_, *dialogs_, *limits_, [this] { return formMain_->shownLogLabel(); }))
+    , reports_(new TReportActions(
+          *formMain_, *dialogs_, *limits_, [this] { return formMain_->shownLogLabel(); },
+          [this] { return instruments_->instrument(TMonitorDayKeeper::loggerLabel(formMain_->shownLogLabel())); }))
     , archiveItem(formMain_->addSourceMenuAction(QStringLiteral("Архив...")))
+    , instrumentItem(formMain_->addSourceMenuAction(QStringLiteral("Прибор...")))
 {
     wireWindows();
     wireArchive(platform.archive, platform.archiveUnavailable);
     wireMonitorRecord();
+    wireInstruments();
     // Detection starts once every window listens to the connection.
     connection_->start();
 }
@@ -225,6 +232,49 @@ void TApplicationWindows::wireMonitorRecord()
     QObject::connect(monitorRecord_, &TMonitorRecord::dayEnded, days, &TMonitorDayKeeper::store);
     for (const TRecordedDay& day : monitorRecord_->daysBefore(QDate::currentDate()))
         days->store(day.label, day.path);
+}
+
+// "Прибор..." of the viewer is the shown log's logger's (a day of the
+// monitor's record is its logger's), of the monitor the connected logger's;
+// the monitor's line follows the connected logger's verification.
+void TApplicationWindows::wireInstruments()
+{
+    instrumentItem->setObjectName(QStringLiteral("InstrumentItem"));
+    QObject::connect(instrumentItem, &QAction::triggered, formMain_.get(), [this] {
+        showInstrument(formMain_.get(), TMonitorDayKeeper::loggerLabel(formMain_->shownLogLabel()),
+                       QStringLiteral("Не загружен журнал и не подключён прибор: не ясно, о каком приборе речь"));
+    });
+    QObject::connect(formRead_.get(), &TFormRead::instrumentRequested, formRead_.get(), [this] {
+        showInstrument(formRead_.get(), connection_->deviceOpen() ? connection_->deviceLabel() : QString(),
+                       QStringLiteral("Прибор не подключён: подключите его к порту USB"));
+    });
+    const auto showConnectedInstrument = [this] {
+        formRead_->showInstrument(connection_->deviceOpen() ? instruments_->instrument(connection_->deviceLabel())
+                                                            : std::nullopt);
+    };
+    QObject::connect(connection_.get(), &TLoggerConnection::detected, formRead_.get(), showConnectedInstrument);
+    QObject::connect(connection_.get(), &TLoggerConnection::lost, formRead_.get(), showConnectedInstrument);
+    QObject::connect(instruments_.get(), &TInstrumentBook::changed, formRead_.get(), showConnectedInstrument);
+    // An archive that could not be read at start is read again once the keeper reaches it.
+    if (archive_)
+        QObject::connect(archive_.get(), &TArchiveKeeper::opened, instruments_.get(), &TInstrumentBook::load);
+}
+
+void TApplicationWindows::showInstrument(QWidget* window, const QString& label, const QString& noLogger)
+{
+    if (label.isEmpty()) {
+        dialogs_->showError(window, noLogger);
+        return;
+    }
+    if (!instruments_->ready()) {
+        dialogs_->showError(window, QStringLiteral("Сведения о поверке прибора недоступны: ")
+                                        + instruments_->unavailableReason());
+        instruments_->load();
+        return;
+    }
+    auto* dialog = new TInstrumentDialog(label, *instruments_, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void TApplicationWindows::showMainWindow()

@@ -17,7 +17,8 @@
 #include <QPrinter>
 
 TReportActions::TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const TUserLimitsHolder& limits,
-                               std::function<QString()> deviceLabel)
+                               std::function<QString()> deviceLabel,
+                               std::function<std::optional<TInstrument>()> instrument)
     : QObject(&formMain)
     , pdfReportItem(formMain.saveMenuAction(TOutputKind::Pdf))
     , periodReportItem(formMain.saveMenuAction(TOutputKind::PeriodSpreadsheet))
@@ -26,6 +27,7 @@ TReportActions::TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const
     , dialogs_(dialogs)
     , limits_(limits)
     , deviceLabel_(std::move(deviceLabel))
+    , instrument_(std::move(instrument))
     , saver_(formMain, dialogs)
 {
     connect(formMain_.saveMenuAction(TOutputKind::Spreadsheet), &QAction::triggered, this, &TReportActions::xls1Click);
@@ -116,5 +118,5 @@ void TReportActions::N1Click()
 
 TReportHeader TReportActions::header() const
 {
-    return {QDateTime::currentDateTime(), deviceLabel_(), limits_.limits()};
+    return {QDateTime::currentDateTime(), deviceLabel_(), limits_.limits(), false, instrument_()};
 }

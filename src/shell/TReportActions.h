@@ -24,9 +24,10 @@ class TReportActions : public QObject {
     Q_OBJECT
 public:
     // limits: the limits in use, which the reports' excursions count against;
-    // deviceLabel: the shown log's label (its drive's or its file's name), printed in the report's header.
+    // deviceLabel: the shown log's label (its drive's or its file's name), printed in the report's header;
+    // instrument: that logger's verification and place, if known.
     TReportActions(TFormMain& formMain, TUserDialogs& dialogs, const TUserLimitsHolder& limits,
-                   std::function<QString()> deviceLabel);
+                   std::function<QString()> deviceLabel, std::function<std::optional<TInstrument>()> instrument);
 
     QAction* pdfReportItem;
     QAction* periodReportItem;
@@ -53,5 +54,6 @@ private:
     TUserDialogs& dialogs_;
     const TUserLimitsHolder& limits_;
     std::function<QString()> deviceLabel_;
+    std::function<std::optional<TInstrument>()> instrument_;
     TBackgroundSave saver_;
 };
