@@ -1,18 +1,35 @@
 #include "archive/TInstrumentBook.h"
 
-#include "archive/TArchive.h"
-#include "archive/TArchiveSession.h"
+#include "archive/TArchiveKeeper.h"
 
-TInstrumentBook::TInstrumentBook(const std::optional<TArchiveLocation>& location, const QString& withoutArchive,
-                                 QObject* parent)
+TInstrumentBook::TInstrumentBook(TArchiveKeeper* keeper, const QString& withoutArchive, QObject* parent)
     : QObject(parent)
-    , session_(location ? std::make_unique<TArchiveSession>(*location) : nullptr)
+    , keeper_(keeper)
     , failure_(withoutArchive.isEmpty() ? QStringLiteral("программа работает без архива") : withoutArchive)
 {
+    if (!keeper_)
+        return;
+    connect(keeper_, &TArchiveKeeper::opened, this, &TInstrumentBook::load);
+    connect(keeper_, &TArchiveKeeper::instrumentsRead, this,
+            [this](const std::map<QString, TInstrument>& instruments) {
+                loading_ = false;
+                instruments_ = instruments;
+                ready_ = true;
+                emit changed();
+            });
+    connect(keeper_, &TArchiveKeeper::instrumentsUnread, this, [this](const QString& reason) {
+        loading_ = false;
+        failure_ = reason;
+    });
+    connect(keeper_, &TArchiveKeeper::instrumentStored, this,
+            [this](const QString& label, const TInstrument& instrument) {
+                instruments_[label] = instrument;
+                emit changed();
+                emit stored(label);
+            });
+    connect(keeper_, &TArchiveKeeper::instrumentRefused, this, &TInstrumentBook::refused);
     load();
 }
-
-TInstrumentBook::~TInstrumentBook() = default;
 
 QString TInstrumentBook::unavailableReason() const
 {
@@ -29,21 +46,10 @@ std::optional<TInstrument> TInstrumentBook::instrument(const QString& label) con
 
 void TInstrumentBook::load()
 {
-    if (!session_ || ready_ || loading_)
+    if (!keeper_ || ready_ || loading_)
         return;
     loading_ = true;
-    session_->ask(
-        TArchiveSession::Access::Read, [](TArchive& archive, QString* error) { return archive.instruments(error); },
-        [this](std::map<QString, TInstrument> read, const QString& error) {
-            loading_ = false;
-            if (!error.isEmpty()) {
-                failure_ = error;
-                return;
-            }
-            instruments_ = std::move(read);
-            ready_ = true;
-            emit changed();
-        });
+    keeper_->readInstruments();
 }
 
 void TInstrumentBook::set(const QString& label, const TInstrument& instrument)
@@ -52,20 +58,5 @@ void TInstrumentBook::set(const QString& label, const TInstrument& instrument)
         emit refused(label, unavailableReason());
         return;
     }
-    // Who changed it and when is taken now, as the user pressed OK.
-    const TArchiveStamp stamp = TArchiveStamp::now();
-    session_->ask(
-        TArchiveSession::Access::Write,
-        [label, instrument, stamp](TArchive& archive, QString* error) {
-            return archive.setInstrument(label, instrument, stamp, error);
-        },
-        [this, label, instrument](bool kept, const QString& error) {
-            if (!kept) {
-                emit refused(label, error);
-                return;
-            }
-            instruments_[label] = instrument;
-            emit changed();
-            emit stored(label);
-        });
+    keeper_->setInstrument(label, instrument);
 }

@@ -69,7 +69,6 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
     , formSetting_(std::make_unique<TFormSetting>(*connection_, formRead_.get()))
     , formMain_(std::make_unique<TFormMain>(*connection_, *volumes_, *limits_))
     , formStatistic_(std::make_unique<TFormStatistic>(formRead_.get(), formMain_->store(), *limits_))
-    , instruments_(std::make_unique<TInstrumentBook>(platform.archive, platform.archiveUnavailable))
     , logFiles_(new TLogFileActions(*formMain_, *dialogs_, [this] { return formMain_->shownLogLabel(); }))
     , reports_(new TReportActions(
           *formMain_, *dialogs_, *limits_, [this] { return formMain_->shownLogLabel(); },
@@ -80,7 +79,7 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
     wireWindows();
     wireArchive(platform.archive, platform.archiveUnavailable);
     wireMonitorRecord();
-    wireInstruments();
+    wireInstruments(platform.archiveUnavailable);
     // Detection starts once every window listens to the connection.
     connection_->start();
 }
@@ -88,6 +87,7 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
 // The secondary windows go first: they may still refer to the monitor.
 TApplicationWindows::~TApplicationWindows()
 {
+    instruments_.reset(); // it asks the keeper
     archive_.reset(); // stores what is still queued while the windows stand
     formArchive_.reset();
     formStatistic_.reset();
@@ -237,8 +237,9 @@ void TApplicationWindows::wireMonitorRecord()
 // "Прибор..." of the viewer is the shown log's logger's (a day of the
 // monitor's record is its logger's), of the monitor the connected logger's;
 // the monitor's line follows the connected logger's verification.
-void TApplicationWindows::wireInstruments()
+void TApplicationWindows::wireInstruments(const QString& withoutArchive)
 {
+    instruments_ = std::make_unique<TInstrumentBook>(archive_.get(), withoutArchive);
     instrumentItem->setObjectName(QStringLiteral("InstrumentItem"));
     QObject::connect(instrumentItem, &QAction::triggered, formMain_.get(), [this] {
         showInstrument(formMain_.get(), TMonitorDayKeeper::loggerLabel(formMain_->shownLogLabel()),
@@ -255,9 +256,6 @@ void TApplicationWindows::wireInstruments()
     QObject::connect(connection_.get(), &TLoggerConnection::detected, formRead_.get(), showConnectedInstrument);
     QObject::connect(connection_.get(), &TLoggerConnection::lost, formRead_.get(), showConnectedInstrument);
     QObject::connect(instruments_.get(), &TInstrumentBook::changed, formRead_.get(), showConnectedInstrument);
-    // An archive that could not be read at start is read again once the keeper reaches it.
-    if (archive_)
-        QObject::connect(archive_.get(), &TArchiveKeeper::opened, instruments_.get(), &TInstrumentBook::load);
 }
 
 void TApplicationWindows::showInstrument(QWidget* window, const QString& label, const QString& noLogger)

@@ -67,7 +67,7 @@ private:
     void archiveLogsRead();
     void noteInTrail();
     void wireMonitorRecord();
-    void wireInstruments();
+    void wireInstruments(const QString& withoutArchive);
     // The logger's verification and place in the dialog over `window`, or
     // why they cannot be shown.
     void showInstrument(QWidget* window, const QString& label, const QString& noLogger);
