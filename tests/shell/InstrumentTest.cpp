@@ -99,14 +99,16 @@ private slots:
     void theMonitorKeepsTheConnectedLoggersVerification_data();
     void theMonitorKeepsTheConnectedLoggersVerification();
     void aVerificationEndingBeforeItWasMadeIsRefused();
+    void aChangeTheArchiveRefusesKeepsTheDialogSayingWhy();
     void theViewerKeepsTheShownLogsLogger();
     void withoutAnArchiveOrALoggerTheItemSaysWhy();
     void theMonitorsLineWarnsAheadThenInRedAndGivesWayToAlarms();
     void reportsPrintThePlaceAndTheVerification();
 
 private:
-    // The windows on the simulated logger with its log, over an archive of the engine.
-    void start(TArchiveLocation::Engine engine, const QByteArray& log = QByteArray(160, '\0'));
+    // The windows on the simulated logger with its log, over the scratch
+    // archive, an SQLite one unless the test made another.
+    void start(const QByteArray& log = QByteArray(160, '\0'));
     TInstrumentDialog* openFrom(QWidget& window, QAction* item);
     QAction* monitorItem() const
     {
@@ -135,11 +137,10 @@ void InstrumentTest::cleanup()
     scratch.reset();
 }
 
-void InstrumentTest::start(TArchiveLocation::Engine engine, const QByteArray& log)
+void InstrumentTest::start(const QByteArray& log)
 {
-    scratch = std::make_unique<ScratchArchive>(engine);
-    if (!scratch->unavailable().isEmpty())
-        QSKIP(qPrintable(scratch->unavailable()));
+    if (!scratch)
+        scratch = std::make_unique<ScratchArchive>(TArchiveLocation::Engine::Sqlite);
     simulation = std::make_unique<SimulatedWindows>(log, QString(), scratch->location());
     QTRY_VERIFY(windows().instruments_->ready());
 }
@@ -179,7 +180,10 @@ void InstrumentTest::theMonitorKeepsTheConnectedLoggersVerification_data()
 void InstrumentTest::theMonitorKeepsTheConnectedLoggersVerification()
 {
     QFETCH(TArchiveLocation::Engine, engine);
-    start(engine);
+    scratch = std::make_unique<ScratchArchive>(engine);
+    if (!scratch->unavailable().isEmpty())
+        QSKIP(qPrintable(scratch->unavailable()));
+    start();
     simulation->connectLogger();
     TFormRead& monitor = *windows().formRead_;
     monitor.show();
@@ -214,7 +218,7 @@ void InstrumentTest::theMonitorKeepsTheConnectedLoggersVerification()
 
 void InstrumentTest::aVerificationEndingBeforeItWasMadeIsRefused()
 {
-    start(TArchiveLocation::Engine::Sqlite);
+    start();
     simulation->connectLogger();
     TFormRead& monitor = *windows().formRead_;
     monitor.show();
@@ -238,12 +242,33 @@ void InstrumentTest::aVerificationEndingBeforeItWasMadeIsRefused()
     QVERIFY(changes().empty());
 }
 
+void InstrumentTest::aChangeTheArchiveRefusesKeepsTheDialogSayingWhy()
+{
+    start();
+    QVERIFY(DirectConnection(scratch->location())
+                .exec(QStringLiteral("CREATE TRIGGER no_instruments BEFORE INSERT ON archive_instruments "
+                                     "BEGIN SELECT RAISE(ABORT, 'no instruments today'); END")));
+    simulation->connectLogger();
+    TFormRead& monitor = *windows().formRead_;
+    monitor.show();
+    TInstrumentDialog* dialog = openFrom(monitor, monitorItem());
+    QVERIFY(dialog);
+    fillIn(*dialog, Fridge);
+    clickOk(*dialog);
+    const auto* problem = dialog->findChild<QLabel*>(QStringLiteral("LabelProblem"));
+    QTRY_VERIFY2(problem->text().startsWith(QStringLiteral("Не сохранено: Ошибка архива")), qPrintable(problem->text()));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(fieldOf<QLineEdit>(*dialog, "EditPlace")->isEnabled());
+    QCOMPARE(windows().instruments_->instrument(label()), std::nullopt);
+    QVERIFY(changes().empty());
+}
+
 // The viewer's item is for the shown log's logger; a day of the monitor's
 // record stands for its logger.
 void InstrumentTest::theViewerKeepsTheShownLogsLogger()
 {
     const QByteArray log = LogGenerator(5).generate(100, TLogShape::Typical, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
-    start(TArchiveLocation::Engine::Sqlite, log);
+    start(log);
     TFormMain& viewer = simulation->loadIntoShownViewer();
     QAction* item = ViewerControls(viewer).N1Source->findChild<QAction*>(QStringLiteral("InstrumentItem"));
     QVERIFY(item);
@@ -353,7 +378,7 @@ void InstrumentTest::reportsPrintThePlaceAndTheVerification()
 {
     const QByteArray log =
         LogGenerator(6).generate(150, TLogShape::Typical, QDateTime(QDate(2024, 1, 30), QTime(9, 0)));
-    start(TArchiveLocation::Engine::Sqlite, log);
+    start(log);
     TFormMain& viewer = simulation->loadIntoShownViewer();
     TInstrumentDialog* dialog = openFrom(viewer, viewer.findChild<QAction*>(QStringLiteral("InstrumentItem")));
     QVERIFY(dialog);
