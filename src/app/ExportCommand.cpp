@@ -143,12 +143,11 @@ int ExportLoadedLog(TLoadResult& loaded, const QString& name, const CommandLine&
     sources.adopt(loaded);
     const TRawRecords raw = sources.shownRaw();
     const QString sha256 = Sha256Of(raw.bytes());
-    const TReportHeader header{QDateTime::currentDateTime(),
-                               deviceLabel,
-                               StoredUserLimits(*ProgramSettings()).value_or(TUserLimits{}),
-                               false,
-                               CurrentAccountText(),
-                               sha256,
-                               archivedEntry(sha256)};
+    const TReportHeader header{.madeAt = QDateTime::currentDateTime(),
+                               .deviceLabel = deviceLabel,
+                               .limits = StoredUserLimits(*ProgramSettings()).value_or(TUserLimits{}),
+                               .author = CurrentAccountText(),
+                               .recordsSha256 = sha256,
+                               .archiveEntry = archivedEntry(sha256)};
     return writeExportFiles(store, raw, commandLine, header, errors, written) ? 0 : 1;
 }

@@ -12,27 +12,31 @@
 
 namespace {
 
-// The tables and changes the database refuses, as (table, trigger, event).
+// The tables and changes the database refuses, as (table, trigger, event),
+// with the schema version whose migration made the refusal.
 struct TRefusedChange {
     const char* table;
     const char* trigger;
     const char* event;
+    int version;
 };
 constexpr TRefusedChange RefusedChanges[] = {
-    {"archive_entries", "archive_entries_no_update", "UPDATE"},
-    {"archive_entries", "archive_entries_no_delete", "DELETE"},
-    {"archive_events", "archive_events_no_update", "UPDATE"},
-    {"archive_events", "archive_events_no_delete", "DELETE"},
-    {"archive_raw_records", "archive_raw_records_no_update", "UPDATE"},
+    {"archive_entries", "archive_entries_no_update", "UPDATE", 3},
+    {"archive_entries", "archive_entries_no_delete", "DELETE", 3},
+    {"archive_events", "archive_events_no_update", "UPDATE", 3},
+    {"archive_events", "archive_events_no_delete", "DELETE", 3},
+    {"archive_raw_records", "archive_raw_records_no_update", "UPDATE", 3},
+    {"archive_instruments", "archive_instruments_no_update", "UPDATE", 5},
+    {"archive_instruments", "archive_instruments_no_delete", "DELETE", 5},
 };
 
-// The statements that make the database refuse the changes above, on every
-// table or on one.
-QStringList refusingTriggers(const TArchiveDialect& dialect, const char* onlyTable = nullptr)
+// The statements that make the database refuse the changes the migration to
+// `version` brought, on every table or on one.
+QStringList refusingTriggers(const TArchiveDialect& dialect, int version, const char* onlyTable = nullptr)
 {
     QStringList statements;
     for (const TRefusedChange& change : RefusedChanges) {
-        if (onlyTable && qstrcmp(onlyTable, change.table) != 0)
+        if (change.version != version || (onlyTable && qstrcmp(onlyTable, change.table) != 0))
             continue;
         statements << dialect.refusingTrigger.arg(QLatin1String(change.trigger), QLatin1String(change.event),
                                                   QLatin1String(change.table));
@@ -114,7 +118,7 @@ TMigration sqliteChainedEvents()
              QStringLiteral("CREATE INDEX archive_events_by_entry ON archive_events (entry_id)")},
             chainExistingEvents,
             QStringList{QStringLiteral("CREATE INDEX archive_events_by_device ON archive_events (label, id)")}
-                + refusingTriggers(SqliteDialect, "archive_events")};
+                + refusingTriggers(SqliteDialect, 3, "archive_events")};
 }
 
 // Version 4 on PostgreSQL: the table keeps its grants; its hashes are
@@ -137,7 +141,8 @@ TMigration postgresqlChainedEvents()
 // events are only ever inserted; a deletion removes the entry's raw records;
 // from version 3 the database refuses anything else.
 // Times: *_utc are UTC seconds since 1970 with the PC's UTC offset beside
-// them; first_time and last_time are the logger's wall clock (data/Timestamp.h).
+// them; first_time and last_time are the logger's wall clock (data/Timestamp.h);
+// verified_on and valid_until are days, yyyy-MM-dd.
 TMigration migration(int version, const TArchiveDialect& dialect)
 {
     switch (version) {
@@ -168,13 +173,22 @@ TMigration migration(int version, const TArchiveDialect& dialect)
             QStringLiteral("CREATE INDEX archive_events_by_entry ON archive_events (entry_id)"),
         }};
     case 3: { // nobody rewrites the trail: the database itself refuses it
-        QStringList statements = refusingTriggers(dialect);
+        QStringList statements = refusingTriggers(dialect, 3);
         if (!dialect.refusingFunction.isEmpty())
             statements.prepend(dialect.refusingFunction);
         return {statements};
     }
     case 4: // events of a logger without an entry, chained by their hashes
         return dialect.driver == SqliteDialect.driver ? sqliteChainedEvents() : postgresqlChainedEvents();
+    case 5: // each logger's verification and place: a change is a new row, the latest one holds
+        return {QStringList{
+                    QStringLiteral("CREATE TABLE archive_instruments ("
+                                   "id %1, label TEXT NOT NULL, certificate TEXT NOT NULL, "
+                                   "verified_on TEXT NOT NULL, valid_until TEXT NOT NULL, "
+                                   "laboratory TEXT NOT NULL, place TEXT NOT NULL)")
+                        .arg(dialect.idColumn),
+                    QStringLiteral("CREATE INDEX archive_instruments_by_label ON archive_instruments (label, id)")}
+                + refusingTriggers(dialect, 5)};
     default:
         return {};
     }

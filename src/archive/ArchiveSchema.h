@@ -29,7 +29,7 @@ struct TArchiveDialect {
     static const TArchiveDialect& of(TArchiveLocation::Engine engine);
 };
 
-constexpr int ArchiveSchemaVersion = 4;
+constexpr int ArchiveSchemaVersion = 5;
 // The advisory lock PostgreSQL writers take to chain events one at a time.
 constexpr qint64 TrailLockKey = 0x6b6f727669;
 

@@ -60,6 +60,7 @@ constexpr std::array<TEventKindNames, ArchiveEventKindCount> EventKindNames = {{
     {"alarm-notice-failure", "Оповещение не отправлено"},
     {"report-signature", "Подпись отчёта"},
     {"signature-refused", "Подпись отклонена"},
+    {"instrument", "Поверка и место прибора"},
 }};
 
 QString newConnectionName()
@@ -669,6 +670,97 @@ bool TArchive::appendEvent(TArchiveEvent event, QString* error)
                        event.stamp.utcSeconds, event.stamp.utcOffsetSeconds, text(event.stamp.user),
                        text(event.stamp.host), ChainedEventHash(previous, event, named ? &*named : nullptr)})) {
         *error = describe(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The columns of an instrument in the order instrumentFrom takes them, the label first.
+constexpr char InstrumentColumns[] = "label, certificate, verified_on, valid_until, laboratory, place";
+
+TInstrument instrumentFrom(const QSqlQuery& row)
+{
+    const auto day = [&row](int column) { return QDate::fromString(row.value(column).toString(), Qt::ISODate); };
+    return {row.value(1).toString(), day(2), day(3), row.value(4).toString(), row.value(5).toString()};
+}
+
+} // namespace
+
+std::optional<TInstrument> TArchive::instrument(const QString& label, QString* error)
+{
+    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    const TConnectionWatchdog::Guard watched(watchdog_, database);
+    QSqlQuery query(database);
+    if (!execPrepared(query,
+                      QStringLiteral("SELECT %1 FROM archive_instruments WHERE label = ? ORDER BY id DESC LIMIT 1")
+                          .arg(QLatin1String(InstrumentColumns)),
+                      {label})) {
+        *error = describe(query.lastError());
+        return std::nullopt;
+    }
+    return query.next() ? std::optional(instrumentFrom(query)) : std::nullopt;
+}
+
+std::map<QString, TInstrument> TArchive::instruments(QString* error)
+{
+    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    const TConnectionWatchdog::Guard watched(watchdog_, database);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    std::map<QString, TInstrument> found;
+    if (!query.exec(QStringLiteral("SELECT %1 FROM archive_instruments WHERE id IN "
+                                   "(SELECT MAX(id) FROM archive_instruments GROUP BY label)")
+                        .arg(QLatin1String(InstrumentColumns)))) {
+        *error = describe(query.lastError());
+        return found;
+    }
+    while (query.next())
+        found.emplace(query.value(0).toString(), instrumentFrom(query));
+    return found;
+}
+
+bool TArchive::setInstrument(const QString& label, const TInstrument& instrument, const TArchiveStamp& stamp,
+                             QString* error)
+{
+    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    const TConnectionWatchdog::Guard watched(watchdog_, database);
+    const TArchiveDialect& dialect = TArchiveDialect::of(location_.engine);
+    Transaction transaction(database, dialect);
+    QSqlQuery query(database);
+    // The trail's lock is taken before the lines are read, so two desks
+    // changing one logger at once each say what the other left.
+    if (!transaction.open() || (!dialect.lockTrail.isEmpty() && !query.exec(dialect.lockTrail))) {
+        *error = describe(transaction.open() ? query.lastError() : transaction.error());
+        return false;
+    }
+    QString readError;
+    const std::optional<TInstrument> before = this->instrument(label, &readError);
+    if (!readError.isEmpty()) {
+        *error = readError;
+        return false;
+    }
+    if (before == instrument)
+        return true;
+    if (!execPrepared(query,
+                      QStringLiteral("INSERT INTO archive_instruments (%1) VALUES (?, ?, ?, ?, ?, ?)")
+                          .arg(QLatin1String(InstrumentColumns)),
+                      {text(label), text(instrument.certificate), instrument.verifiedOn.toString(Qt::ISODate),
+                       instrument.validUntil.toString(Qt::ISODate), text(instrument.laboratory),
+                       text(instrument.place)})) {
+        *error = describe(query.lastError());
+        return false;
+    }
+    TArchiveEvent event;
+    event.label = label;
+    event.kind = TArchiveEventKind::InstrumentChange;
+    event.detail = InstrumentChangeText(before, instrument);
+    event.stamp = stamp;
+    if (!appendEvent(event, error))
+        return false;
+    if (!transaction.commit()) {
+        *error = describe(transaction.error());
         return false;
     }
     return true;

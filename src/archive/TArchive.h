@@ -3,12 +3,14 @@
 #include "archive/ArchivedLog.h"
 #include "archive/TArchiveLocation.h"
 #include "archive/TConnectionWatchdog.h"
+#include "data/Instrument.h"
 
 #include <QByteArray>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +56,7 @@ enum class TArchiveEventKind {
     AlarmNoticeFailure, // a notice of an alarm could not be sent
     ReportSignature,    // a report of the log signed electronically
     SignatureRefused,   // a signature of a report refused: the password did not pass
+    InstrumentChange,   // a logger's verification or place, each line changed from what to what
 };
 
 struct TArchiveEvent {
@@ -148,6 +151,16 @@ public:
     // that concerns no entry.
     bool addLoggerEvent(const QString& label, TArchiveEventKind kind, const QString& detail,
                         const TArchiveStamp& stamp, QString* error);
+    // The verification and place last kept under the logger's label; none
+    // when none was, or when they could not be read (`error` then says why).
+    std::optional<TInstrument> instrument(const QString& label, QString* error);
+    // Every logger's, by label.
+    std::map<QString, TInstrument> instruments(QString* error);
+    // Keeps the logger's verification and place as a new row and notes in
+    // the trail, in the same transaction, what each line was and became;
+    // the same values again change nothing.
+    bool setInstrument(const QString& label, const TInstrument& instrument, const TArchiveStamp& stamp,
+                       QString* error);
     // The entry's events, oldest first.
     std::vector<TArchiveEvent> events(qint64 entryId, QString* error);
     std::vector<TArchiveEvent> trail(const TTrailQuery& query, QString* error);
@@ -205,4 +218,4 @@ QString ArchiveCheckedText(const TArchiveCheck& check);
 QString ArchiveEventKindName(TArchiveEventKind kind);
 std::optional<TArchiveEventKind> ArchiveEventKindNamed(const QString& name);
 QString ArchiveEventKindTitle(TArchiveEventKind kind);
-constexpr int ArchiveEventKindCount = int(TArchiveEventKind::SignatureRefused) + 1;
+constexpr int ArchiveEventKindCount = int(TArchiveEventKind::InstrumentChange) + 1;

@@ -98,13 +98,37 @@ public:
         QString error;
         const std::vector<TArchiveEntry> found = archive_->entries(newest, &error);
         if (!error.isEmpty()) {
-            if (archive_->connectionDropped())
-                archive_.reset();
+            dropIfLost();
             return;
         }
         const QDateTime storedAt =
             found.empty() ? QDateTime() : QDateTime::fromSecsSinceEpoch(found.front().stored.utcSeconds);
         tell([&keeper = keeper_, label, storedAt] { emit keeper.latestFound(label, storedAt); });
+    }
+
+    void readInstruments()
+    {
+        QString reason;
+        std::map<QString, TInstrument> read;
+        if (open(&reason))
+            read = archive_->instruments(&reason);
+        if (reason.isEmpty()) {
+            tell([&keeper = keeper_, read] { emit keeper.instrumentsRead(read); });
+            return;
+        }
+        dropIfLost();
+        tell([&keeper = keeper_, reason] { emit keeper.instrumentsUnread(reason); });
+    }
+
+    void setInstrument(const QString& label, const TInstrument& instrument, const TArchiveStamp& stamp)
+    {
+        QString reason;
+        if (open(&reason) && archive_->setInstrument(label, instrument, stamp, &reason)) {
+            tell([&keeper = keeper_, label, instrument] { emit keeper.instrumentStored(label, instrument); });
+            return;
+        }
+        dropIfLost();
+        tell([&keeper = keeper_, label, reason] { emit keeper.instrumentRefused(label, reason); });
     }
 
     void close()
@@ -116,6 +140,13 @@ public:
 
 private:
     enum class Outcome { Stored, Refused, Lost };
+
+    // A connection the server dropped is opened anew for the next item.
+    void dropIfLost()
+    {
+        if (archive_ && archive_->connectionDropped())
+            archive_.reset();
+    }
 
     bool open(QString* reason)
     {
@@ -338,6 +369,18 @@ void TArchiveKeeper::findLatest(const QString& label)
     // Through the writer, so that the logs kept before are asked for after them.
     writer_->start([worker = worker_, label] {
         QMetaObject::invokeMethod(worker, [worker, label] { worker->findLatest(label); });
+    });
+}
+
+void TArchiveKeeper::readInstruments()
+{
+    QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->readInstruments(); });
+}
+
+void TArchiveKeeper::setInstrument(const QString& label, const TInstrument& instrument)
+{
+    QMetaObject::invokeMethod(worker_, [worker = worker_, label, instrument, stamp = TArchiveStamp::now()] {
+        worker->setInstrument(label, instrument, stamp);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 
 class QThread;
@@ -29,6 +30,9 @@ class QThreadPool;
 // keeper goes are tried first: its destructor waits for them as long as that
 // takes, each archive call having a limit of its own, and finish() waits a
 // given time only; what is still queued then is stored at the next start.
+// The loggers' verifications and places (TInstrumentBook) are read and
+// changed on the same thread and connection, one shared server connection
+// per desk.
 class TArchiveKeeper : public QObject
 {
     Q_OBJECT
@@ -58,6 +62,14 @@ public:
     // under the label was stored: answered by latestFound, or by nothing
     // when the archive cannot tell.
     void findLatest(const QString& label);
+    // Reads every logger's verification and place, after what the keeper's
+    // thread was asked before: answered by instrumentsRead, or by
+    // instrumentsUnread with the reason.
+    void readInstruments();
+    // Keeps a logger's verification and place, stamped now, with its change
+    // in the trail: answered by instrumentStored, or by instrumentRefused
+    // with the reason.
+    void setInstrument(const QString& label, const TInstrument& instrument);
 
 signals:
     void opened();
@@ -73,6 +85,10 @@ signals:
     // When what waits to be stored, or why, changed: how many logs and
     // notes wait; (0, 0, "") once they were all stored.
     void waitingChanged(int logs, int notes, const QString& reason);
+    void instrumentsRead(const std::map<QString, TInstrument>& instruments);
+    void instrumentsUnread(const QString& reason);
+    void instrumentStored(const QString& label, const TInstrument& instrument);
+    void instrumentRefused(const QString& label, const QString& reason);
 
 private:
     class Worker;

@@ -16,9 +16,20 @@ TMonitorDayKeeper::TMonitorDayKeeper(TArchiveKeeper& keeper, QObject* parent)
             [this](qint64, bool, const QString& label) { keptOne(label); });
 }
 
+namespace {
+
+const QString MonitorLabelSuffix = QStringLiteral(" (монитор)");
+
+} // namespace
+
 QString TMonitorDayKeeper::archiveLabel(const QString& loggerLabel)
 {
-    return loggerLabel + QStringLiteral(" (монитор)");
+    return loggerLabel + MonitorLabelSuffix;
+}
+
+QString TMonitorDayKeeper::loggerLabel(const QString& archiveLabel)
+{
+    return archiveLabel.endsWith(MonitorLabelSuffix) ? archiveLabel.chopped(MonitorLabelSuffix.size()) : archiveLabel;
 }
 
 void TMonitorDayKeeper::store(const QString& loggerLabel, const QString& path)

@@ -21,6 +21,9 @@ public:
     explicit TMonitorDayKeeper(TArchiveKeeper& keeper, QObject* parent = nullptr);
 
     static QString archiveLabel(const QString& loggerLabel);
+    // The logger a log's label stands for: the monitor's record of a logger
+    // is that logger's; any other label stands for itself.
+    static QString loggerLabel(const QString& archiveLabel);
 
     // Stores the day's file of the logger's record; a file already waiting is not given twice.
     void store(const QString& loggerLabel, const QString& path);

@@ -78,6 +78,29 @@ void drawStatistics(PageFlow& flow, QPainter& painter, const QStringList& captio
     }
 }
 
+// Under the title, in its bold, that the rows go on past the logger's
+// verification; then the logger's place and verification, as statistics
+// lines are, where they are known.
+void drawInstrument(PageFlow& flow, QPainter& painter, const TReportHeader& header, const TMeasurementStore& store)
+{
+    if (!header.instrument)
+        return;
+    if (const QString note = ReportVerificationNote(header, store); !note.isEmpty())
+        drawWrapped(flow, painter, note);
+    QStringList captions;
+    QStringList texts;
+    for (const TInstrumentLine& line : InstrumentLines(*header.instrument)) {
+        captions << line.caption;
+        texts << line.text;
+    }
+    painter.save();
+    QFont regular = painter.font();
+    regular.setBold(false);
+    painter.setFont(regular);
+    drawStatistics(flow, painter, captions, texts);
+    painter.restore();
+}
+
 // The chart in its on-screen proportions, across the page's width unless
 // that would make it and its caption taller than a page, drawn by the chart
 // itself at its screen size and scaled to the page; the caption below it
@@ -234,6 +257,7 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
     const QString title = QStringLiteral("%1: прибор %2, %3 – %4")
                               .arg(ReportTitle(header), header.deviceLabel, statistics[0], statistics[1]);
     drawWrapped(flow, painter, title);
+    drawInstrument(flow, painter, header, store);
     const int headerTop = flow.place(lineHeight);
     const QRect headerLine(0, headerTop, flow.width(), lineHeight);
     painter.drawText(headerLine, Qt::AlignLeft | Qt::AlignVCenter,

@@ -7,8 +7,9 @@ class TChart;
 struct TTextTable;
 
 // Writes the report of every row of the store as a PDF of one page or more:
-// a title line (whole log or period, device label, first and last row), the
-// spreadsheet report's header (date, time, device), every statistics line,
+// a title line (whole log or period, device label, first and last row), under
+// it the logger's place and verification where known, the spreadsheet
+// report's header (date, time, device), every statistics line,
 // the chart, which draws the same rows, all of them, captioned with their
 // first and last moment, the metrologist's signature line and, for a signed
 // report, the electronic signature's block (ReportSignatureText). Texts stay

@@ -315,6 +315,11 @@ void writeRow(lxw_worksheet* sheet, lxw_row_t row, const TRowValues& values, con
         writes.note(result);
 }
 
+double dayNumber(const QDate& date)
+{
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
+
 // The summary sheet's lines, caption beside value, in groups: the device,
 // the statistics, the limits, and what the rows did against those limits.
 // A figure is a number in its format, which gives it the decimal comma, so
@@ -365,9 +370,10 @@ public:
         group_.append({caption, double(seconds) / SecondsPerDayF, formats_.summaryDuration});
         return *this;
     }
-    SummaryLines& day(const QString& caption, qint64 day)
+    // A day by its number in the spreadsheet's count.
+    SummaryLines& day(const QString& caption, double dayNumber)
     {
-        group_.append({caption, double(day), formats_.summaryDay});
+        group_.append({caption, dayNumber, formats_.summaryDay});
         return *this;
     }
     // A line of the statistics' own, each kind of figure as its cell;
@@ -386,7 +392,7 @@ public:
             }
             void operator()(const TDayFigure& figure) const
             {
-                figure.day ? void(lines.day(caption, *figure.day)) : void(lines.text(caption, NoValueText));
+                figure.day ? void(lines.day(caption, double(*figure.day))) : void(lines.text(caption, NoValueText));
             }
             void operator()(const TDurationFigure& figure) const
             {
@@ -404,6 +410,31 @@ private:
     const Formats& formats_;
     SummaryGroup group_;
 };
+
+// The logger, under it its place and verification where they are known,
+// the days as days; then the log it came from, where the report knows it,
+// so that a filed report leads back to its record.
+SummaryGroup deviceGroup(const TReportHeader& header, const Formats& formats)
+{
+    SummaryLines device(formats);
+    device.text(QStringLiteral("Прибор"), header.deviceLabel);
+    if (header.instrument) {
+        for (const TInstrumentLine& line : InstrumentLines(*header.instrument)) {
+            if (line.date.isValid())
+                device.day(line.caption, dayNumber(line.date));
+            else
+                device.text(line.caption, line.text);
+        }
+    }
+    if (!header.recordsSha256.isEmpty()) {
+        device.text(QStringLiteral("Журнал, SHA-256"), header.recordsSha256);
+        if (header.archiveEntry)
+            device.count(QStringLiteral("Запись архива №"), *header.archiveEntry);
+        else
+            device.text(QStringLiteral("Запись архива №"), QStringLiteral("в архиве не найден"));
+    }
+    return device.group();
+}
 
 QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics& statistics,
                                   const TMetrologyLines& metrology, const Formats& formats)
@@ -432,17 +463,7 @@ QList<SummaryGroup> summaryGroups(const TReportHeader& header, const TStatistics
             group.figure(line);
         return group.group();
     };
-    SummaryLines device(formats);
-    device.text(QStringLiteral("Прибор"), header.deviceLabel);
-    // The log it came from, where the report knows it, so that a filed report leads back to its record.
-    if (!header.recordsSha256.isEmpty()) {
-        device.text(QStringLiteral("Журнал, SHA-256"), header.recordsSha256);
-        if (header.archiveEntry)
-            device.count(QStringLiteral("Запись архива №"), *header.archiveEntry);
-        else
-            device.text(QStringLiteral("Запись архива №"), QStringLiteral("в архиве не найден"));
-    }
-    return {device.group(), figures.group(),
+    return {deviceGroup(header, formats), figures.group(),
             levels.group(), typed(metrology.kinetic), typed(metrology.excursions), typed(metrology.gaps)};
 }
 
@@ -502,9 +523,9 @@ lxw_row_t writeExcursionList(lxw_worksheet* sheet, lxw_row_t row, const SummaryE
     return row;
 }
 
-// "Сводка", the first sheet: the title, then the groups one line each with an
-// empty row between them, then the excursion list.
-void writeSummary(lxw_workbook* workbook, const Formats& formats, const QString& title,
+// "Сводка", the first sheet: the title's lines, then the groups one line each
+// with an empty row between them, then the excursion list.
+void writeSummary(lxw_workbook* workbook, const Formats& formats, const QStringList& title,
                   const QList<SummaryGroup>& groups, const SummaryExcursions& excursions, BookWrites& writes)
 {
     const QString caption = QStringLiteral("Сводка");
@@ -515,8 +536,11 @@ void writeSummary(lxw_workbook* workbook, const Formats& formats, const QString&
     worksheet_set_column(sheet, 1, 2, SummaryValueWidth, formats.left);
     worksheet_set_column(sheet, 3, 4, SummaryFigureWidth, formats.left);
     setUpPrinting(sheet, std::nullopt);
-    writes.note(writeText(sheet, 0, 0, title, formats.boldLeft));
     lxw_row_t row = 0;
+    for (qsizetype line = 0; line < title.size(); ++line) {
+        row = lxw_row_t(line);
+        writes.note(writeText(sheet, row, 0, title[line], formats.boldLeft));
+    }
     for (const SummaryGroup& group : groups) {
         ++row;
         for (const SummaryLine& line : group) {
@@ -581,11 +605,6 @@ private:
     lxw_row_t lastRow_ = 0;
 };
 
-double dayNumber(const QDate& date)
-{
-    return double(QDate(1899, 12, 30).daysTo(date));
-}
-
 // Writes the workbook to `fileName`, the library's own temporary files in
 // `workFolder`, and reads it back to make sure it holds every row.
 bool writeWorkbook(const TMeasurementStore& store, const TReportHeader& header, const QString& fileName,
@@ -611,7 +630,10 @@ bool writeWorkbook(const TMeasurementStore& store, const TReportHeader& header, 
     const TStatistics statistics = ComputeStatistics(store);
     const QStringList values = StatisticsTexts(statistics, TCellFormatter(locale));
     const TMetrology metrology = ComputeMetrology(store, header.limits);
-    writeSummary(workbook.get(), formats, ReportTitle(header),
+    QStringList title{ReportTitle(header)};
+    if (const QString note = ReportVerificationNote(header, store); !note.isEmpty())
+        title << note;
+    writeSummary(workbook.get(), formats, title,
                  summaryGroups(header, statistics, MetrologyLines(metrology, locale, header.limits), formats),
                  summaryExcursions(metrology, header.limits, locale), writes);
 
@@ -723,6 +745,13 @@ QString mebibytes(qint64 bytes)
 QString ReportTitle(const TReportHeader& header)
 {
     return header.periodOnly ? QStringLiteral("Отчёт за выбранный период") : QStringLiteral("Отчёт за весь журнал");
+}
+
+QString ReportVerificationNote(const TReportHeader& header, const TMeasurementStore& store)
+{
+    if (!header.instrument || store.DataRowCount() == 0)
+        return {};
+    return RecordsAfterVerificationText(*header.instrument, DateOf(store.lastTimestamp()));
 }
 
 qint64 SpreadsheetReportSpace(qint64 rows, qint64 rowsPerSheet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Instrument.h"
 #include "data/MeasurementLimits.h"
 #include "reports/ReportSignature.h"
 
@@ -14,14 +15,16 @@ class TMeasurementStore;
 // What the report's header says besides the data: when it was made, for
 // which logger (the label of the log's drive, or its file name), the levels
 // its excursions count against and whether the rows are a period of the log;
-// who made it, and which log it came from: the SHA-256 of the log's records
-// as read, which the archive keeps too, and the archive's entry holding them;
+// the logger's verification and place where the archive keeps them; who
+// made it, and which log it came from: the SHA-256 of the log's records as
+// read, which the archive keeps too, and the archive's entry holding them;
 // and the electronic signature a signed PDF report ends with.
 struct TReportHeader {
     QDateTime madeAt;
     QString deviceLabel;
     TUserLimits limits = {};
     bool periodOnly = false;
+    std::optional<TInstrument> instrument = {};
     QString author = {};
     QString recordsSha256 = {};
     std::optional<qint64> archiveEntry = {};
@@ -30,6 +33,9 @@ struct TReportHeader {
 
 // The report's title: of the whole log or of a chosen period.
 QString ReportTitle(const TReportHeader& header);
+// The line under the title of a report whose rows go on past the logger's
+// verification; empty when they do not, or no verification is known.
+QString ReportVerificationNote(const TReportHeader& header, const TMeasurementStore& store);
 
 // The most rows a worksheet holds; tests pass a small one.
 constexpr qint64 SheetRowLimit = 1048576;

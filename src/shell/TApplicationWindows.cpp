@@ -2,6 +2,7 @@
 
 #include "archive/ArchivedLog.h"
 #include "archive/TArchiveKeeper.h"
+#include "archive/TInstrumentBook.h"
 #include "archive/TMonitorDayKeeper.h"
 #include "data/SourceList.h"
 #include "data/UserLimitsHolder.h"
@@ -14,6 +15,7 @@
 #include "shell/TFormRead.h"
 #include "shell/TFormSetting.h"
 #include "shell/TFormStatistic.h"
+#include "shell/TInstrumentDialog.h"
 #include "shell/TLogFileActions.h"
 #include "shell/TLoggerConnection.h"
 #include "shell/TReportActions.h"
@@ -71,10 +73,12 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
     , logFiles_(new TLogFileActions(*formMain_, *dialogs_, [this] { return formMain_->shownLogLabel(); }))
     , reports_(new TReportActions(*formMain_, *dialogs_, *limits_, [this] { return reportedLog(); }))
     , archiveItem(formMain_->addSourceMenuAction(QStringLiteral("Архив...")))
+    , instrumentItem(formMain_->addSourceMenuAction(QStringLiteral("Прибор...")))
 {
     wireWindows();
     wireArchive(platform.archive, platform.archiveUnavailable);
     wireMonitorRecord();
+    wireInstruments(platform.archiveUnavailable);
     // Detection starts once every window listens to the connection.
     connection_->start();
 }
@@ -82,6 +86,7 @@ TApplicationWindows::TApplicationWindows(TPlatform platform)
 // The secondary windows go first: they may still refer to the monitor.
 TApplicationWindows::~TApplicationWindows()
 {
+    instruments_.reset(); // it asks the keeper
     archive_.reset(); // stores what is still queued while the windows stand
     formArchive_.reset();
     formStatistic_.reset();
@@ -241,6 +246,47 @@ void TApplicationWindows::wireMonitorRecord()
         days->store(day.label, day.path);
 }
 
+// "Прибор..." of the viewer is the shown log's logger's (a day of the
+// monitor's record is its logger's), of the monitor the connected logger's;
+// the monitor's line follows the connected logger's verification.
+void TApplicationWindows::wireInstruments(const QString& withoutArchive)
+{
+    instruments_ = std::make_unique<TInstrumentBook>(archive_.get(), withoutArchive);
+    instrumentItem->setObjectName(QStringLiteral("InstrumentItem"));
+    QObject::connect(instrumentItem, &QAction::triggered, formMain_.get(), [this] {
+        showInstrument(formMain_.get(), TMonitorDayKeeper::loggerLabel(formMain_->shownLogLabel()),
+                       QStringLiteral("Не загружен журнал и не подключён прибор: не ясно, о каком приборе речь"));
+    });
+    QObject::connect(formRead_.get(), &TFormRead::instrumentRequested, formRead_.get(), [this] {
+        showInstrument(formRead_.get(), connection_->deviceOpen() ? connection_->deviceLabel() : QString(),
+                       QStringLiteral("Прибор не подключён: подключите его к порту USB"));
+    });
+    const auto showConnectedInstrument = [this] {
+        formRead_->showInstrument(connection_->deviceOpen() ? instruments_->instrument(connection_->deviceLabel())
+                                                            : std::nullopt);
+    };
+    QObject::connect(connection_.get(), &TLoggerConnection::detected, formRead_.get(), showConnectedInstrument);
+    QObject::connect(connection_.get(), &TLoggerConnection::lost, formRead_.get(), showConnectedInstrument);
+    QObject::connect(instruments_.get(), &TInstrumentBook::changed, formRead_.get(), showConnectedInstrument);
+}
+
+void TApplicationWindows::showInstrument(QWidget* window, const QString& label, const QString& noLogger)
+{
+    if (label.isEmpty()) {
+        dialogs_->showError(window, noLogger);
+        return;
+    }
+    if (!instruments_->ready()) {
+        dialogs_->showError(window, QStringLiteral("Сведения о поверке прибора недоступны: ")
+                                        + instruments_->unavailableReason());
+        instruments_->load();
+        return;
+    }
+    auto* dialog = new TInstrumentDialog(label, *instruments_, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 void TApplicationWindows::showMainWindow()
 {
     formRead_->show();
@@ -262,5 +308,6 @@ TReportedLog TApplicationWindows::reportedLog() const
     const TShownLog log = formMain_->shownLog();
     const QString sha256 = Sha256Of(log.raw);
     const auto entry = archivedEntries_.constFind(sha256);
-    return {log.label, sha256, entry == archivedEntries_.cend() ? std::nullopt : std::optional(*entry)};
+    return {log.label, sha256, entry == archivedEntries_.cend() ? std::nullopt : std::optional(*entry),
+            instruments_->instrument(TMonitorDayKeeper::loggerLabel(log.label))};
 }

@@ -9,12 +9,14 @@
 #include <memory>
 
 class QAction;
+class QWidget;
 class TArchiveKeeper;
 class TArchiveWindow;
 class TFormMain;
 class TFormRead;
 class TFormSetting;
 class TFormStatistic;
+class TInstrumentBook;
 class TLogFileActions;
 class TLoggerConnection;
 class TMonitorRecord;
@@ -25,7 +27,8 @@ class TUserLimitsHolder;
 // The logger connection, the limits in use and the program's four windows,
 // created once in their fixed order, wired to each other here and kept
 // until the program ends; only the monitor window is shown. With an archive, every log read
-// is kept in it and "Архив..." lists what it holds.
+// is kept in it and "Архив..." lists what it holds, and "Прибор..." keeps each
+// logger's verification and place there.
 class TApplicationWindows {
 public:
     explicit TApplicationWindows(TPlatform platform);
@@ -48,12 +51,15 @@ public:
     std::unique_ptr<TFormSetting> formSetting_;
     std::unique_ptr<TFormMain> formMain_;
     std::unique_ptr<TFormStatistic> formStatistic_;
+    // Each logger's verification and place, read by the windows and the reports.
+    std::unique_ptr<TInstrumentBook> instruments_;
     TLogFileActions* logFiles_;
     TReportActions* reports_;
     // Null without an archive.
     std::unique_ptr<TArchiveKeeper> archive_;
     std::unique_ptr<TArchiveWindow> formArchive_;
     QAction* archiveItem;
+    QAction* instrumentItem;
     // What the monitor watched, as the PC's own log of each logger and day.
     TMonitorRecord* monitorRecord_ = nullptr;
 
@@ -70,4 +76,8 @@ private:
     // run stored or opened them: every log read is stored, so the shown
     // one's entry is known once the archive has it.
     QHash<QString, qint64> archivedEntries_;
+    void wireInstruments(const QString& withoutArchive);
+    // The logger's verification and place in the dialog over `window`, or
+    // why they cannot be shown.
+    void showInstrument(QWidget* window, const QString& label, const QString& noLogger);
 };

@@ -113,6 +113,7 @@ TFormRead::TFormRead(TLoggerConnection& connection, const TUserLimitsHolder& lim
     connect(monitor_, &TLiveMonitor::answering, StatusLine, showConnectedLogger);
     connect(monitor_, &TLiveMonitor::measured, this, &TFormRead::measured);
     connect(monitor_, &TLiveMonitor::measured, alarms_, &TAlarmGuard::take);
+    connect(monitor_, &TLiveMonitor::measured, this, &TFormRead::showVerification);
     alarms_->setObjectName(QStringLiteral("Alarms"));
     connect(alarms_, &TAlarmGuard::changed, this, &TFormRead::showAlarms);
     connect(alarms_, &TAlarmGuard::raised, this, &TFormRead::bringForward);
@@ -130,7 +131,8 @@ void TFormRead::buildMenu()
     } items[] = {
         {"Просмотр данных...", "ActionViewer", &TFormRead::viewerRequested, false},
         {"Открыть файл...", "ActionOpenFile", &TFormRead::openFileRequested, false},
-        {"Оповещения...", "ActionAlarms", &TFormRead::showAlarmSettings, true},
+        {"Прибор...", "ActionInstrument", &TFormRead::instrumentRequested, true},
+        {"Оповещения...", "ActionAlarms", &TFormRead::showAlarmSettings, false},
         {"Настройки...", "ActionSettings", &TFormRead::settingsRequested, false},
     };
     for (const auto& item : items) {
@@ -212,8 +214,20 @@ void TFormRead::showProblem(const QString& message)
 
 void TFormRead::setClock(const std::function<QDateTime()>& clock)
 {
+    clock_ = clock;
     monitor_->setClock(clock);
     alarms_->setClock(clock);
+}
+
+void TFormRead::showInstrument(const std::optional<TInstrument>& instrument)
+{
+    instrument_ = instrument;
+    showVerification();
+}
+
+void TFormRead::showVerification()
+{
+    StatusLine->showVerification(instrument_ ? VerificationNotice(*instrument_, clock_().date()) : std::nullopt);
 }
 
 void TFormRead::showAlarms()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "data/Instrument.h"
 #include "monitor/TLivePoll.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -43,6 +46,10 @@ public:
     void showProblem(const QString& message);
     // What dates the readings, acknowledgements and stops: the wall clock, or a test's virtual one.
     void setClock(const std::function<QDateTime()>& clock);
+    // The connected logger's verification (none without one, or without a
+    // logger): the line warns of its end from VerificationWarningDays
+    // before, as of the clock's day, looked at again with every reading.
+    void showInstrument(const std::optional<TInstrument>& instrument);
 
 signals:
     // The logger button: the data viewer is to be shown.
@@ -52,6 +59,8 @@ signals:
     // Items of the monitor's menu: a saved log to open, the settings window to show.
     void openFileRequested();
     void settingsRequested();
+    // "Прибор...": the connected logger's verification and place.
+    void instrumentRequested();
     // Each poll cycle's end, with what the logger measured (nothing when it did not answer).
     void measured(const TLiveMeasurement& measurement);
 
@@ -80,6 +89,7 @@ private:
     void showAlarmingChannels(const std::array<bool, 3>& alarming);
     // A new alarm: the window comes to the front and its taskbar entry asks for attention.
     void bringForward();
+    void showVerification();
 
     TChart* ChartRead;
     QLabel* Label1;
@@ -97,6 +107,8 @@ private:
     TAlarmGuard* alarms_;
     TAlarmDialog* alarmDialog_ = nullptr;
     bool loggerPresent_ = false;
+    std::optional<TInstrument> instrument_;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
 
     const TUserLimitsHolder& limits_;
     TUserDialogs& dialogs_;

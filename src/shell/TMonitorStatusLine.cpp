@@ -53,7 +53,17 @@ void TMonitorStatusLine::showAlarm(const QString& text, const QString& after)
     else if (!after.isEmpty())
         paint(after, false);
     else
-        paint(state_, stateFailure_);
+        paintState();
+}
+
+// Said again only when it changes, so that the norm's return stays shown meanwhile.
+void TMonitorStatusLine::showVerification(const std::optional<TVerificationNotice>& notice)
+{
+    if (notice == verification_)
+        return;
+    verification_ = notice;
+    if (alarm_.isEmpty())
+        paintState();
 }
 
 void TMonitorStatusLine::showState(const QString& text, bool failure)
@@ -61,7 +71,15 @@ void TMonitorStatusLine::showState(const QString& text, bool failure)
     state_ = text;
     stateFailure_ = failure;
     if (alarm_.isEmpty())
-        paint(text, failure);
+        paintState();
+}
+
+void TMonitorStatusLine::paintState()
+{
+    if (verification_ && !stateFailure_)
+        paint(verification_->text, verification_->expired);
+    else
+        paint(state_, stateFailure_);
 }
 
 void TMonitorStatusLine::paint(const QString& text, bool failure)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/Instrument.h"
+
 #include <QLabel>
+
+#include <optional>
 
 // The monitor's line below the chart: what the program knows of the logger
 // right now, in the user's words, with the one hint that helps when access
@@ -22,9 +26,14 @@ public slots:
     // state; an empty text gives the line back to the state, or to `after`
     // (the norm restored) until the state next changes.
     void showAlarm(const QString& text, const QString& after = {});
+    // The connected logger's verification nearing its end, or ended (in
+    // red), in place of a state that is no failure; alarms go over it.
+    void showVerification(const std::optional<TVerificationNotice>& notice);
 
 private:
     void showState(const QString& text, bool failure);
+    // The state, or the verification's notice over a state that is no failure.
+    void paintState();
     void paint(const QString& text, bool failure);
 
     QColor normalColour_;
@@ -32,4 +41,5 @@ private:
     QString alarm_;
     QString state_;
     bool stateFailure_ = false;
+    std::optional<TVerificationNotice> verification_;
 };

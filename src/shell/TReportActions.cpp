@@ -198,6 +198,11 @@ void TReportActions::N1Click()
 TReportHeader TReportActions::header() const
 {
     const TReportedLog log = shownLog_();
-    return {QDateTime::currentDateTime(), log.label,  limits_.limits(), false, CurrentAccountText(),
-            log.sha256,                   log.archiveEntry};
+    return {.madeAt = QDateTime::currentDateTime(),
+            .deviceLabel = log.label,
+            .limits = limits_.limits(),
+            .instrument = log.instrument,
+            .author = CurrentAccountText(),
+            .recordsSha256 = log.sha256,
+            .archiveEntry = log.archiveEntry};
 }

@@ -17,11 +17,13 @@ class TUserLimitsHolder;
 
 // The log a report is made of, as the viewer shows it: its label (its
 // drive's or its file's name), the SHA-256 of its records and the archive's
-// entry that holds them, where that is known.
+// entry that holds them, and its logger's verification and place, where
+// those are known.
 struct TReportedLog {
     QString label;
     QString sha256;
     std::optional<qint64> archiveEntry;
+    std::optional<TInstrument> instrument;
 };
 
 // The ways the loaded data leave the program besides log files: the

@@ -402,6 +402,53 @@ TEST_P(ArchiveTest, TheTrailKeepsWhatWasDoneToLoggersAndFiltersNewestFirst)
     EXPECT_EQ(archive_->trailUsers(&error), (QStringList{QStringLiteral("inspector"), QStringLiteral("metrologist")}));
 }
 
+TEST_P(ArchiveTest, EachLoggersVerificationIsKeptWithEveryChangeInTheTrail)
+{
+    const TInstrument fridge{QStringLiteral("С-ВЮМ/512"), QDate(2026, 2, 2), QDate(2027, 2, 1),
+                             QStringLiteral("ЦСМ"), QStringLiteral("Склад 1, холодильник 2")};
+    TInstrument moved = fridge;
+    moved.place = QStringLiteral("Склад 2");
+    TInstrument other = fridge;
+    other.certificate = QStringLiteral("С-ВЮМ/513");
+    QString error;
+    EXPECT_FALSE(archive_->instrument(QStringLiteral("2400123"), &error));
+    EXPECT_TRUE(archive_->instruments(&error).empty());
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+    TArchiveStamp metrologist = Inspector;
+    metrologist.user = QStringLiteral("metrologist");
+    for (const auto& [label, instrument] : {std::pair{QStringLiteral("2400123"), fridge},
+                                            std::pair{QStringLiteral("2400123"), fridge}, // unchanged: no event
+                                            std::pair{QStringLiteral("2400124"), other},
+                                            std::pair{QStringLiteral("2400123"), moved}})
+        ASSERT_TRUE(archive_->setInstrument(label, instrument, metrologist, &error)) << error.toStdString();
+
+    EXPECT_EQ(archive_->instrument(QStringLiteral("2400123"), &error), moved);
+    EXPECT_EQ(archive_->instruments(&error),
+              (std::map<QString, TInstrument>{{QStringLiteral("2400123"), moved}, {QStringLiteral("2400124"), other}}));
+    const std::vector<TArchiveEvent> changes = archive_->trail({.kind = TArchiveEventKind::InstrumentChange}, &error);
+    ASSERT_EQ(changes.size(), 3u) << error.toStdString();
+    EXPECT_EQ(changes[0].label, QStringLiteral("2400123"));
+    EXPECT_EQ(changes[0].detail, QStringLiteral("Место установки: Склад 1, холодильник 2 → Склад 2"));
+    EXPECT_EQ(changes[0].stamp.user, QStringLiteral("metrologist"));
+    EXPECT_EQ(changes[0].entryId, 0);
+    EXPECT_EQ(changes[1].label, QStringLiteral("2400124"));
+    EXPECT_TRUE(changes[2].detail.startsWith(QStringLiteral("Место установки: — → Склад 1, холодильник 2; "
+                                                            "Свидетельство о поверке: — → С-ВЮМ/512;")))
+        << changes[2].detail.toStdString();
+    EXPECT_EQ(ArchiveEventKindTitle(changes[0].kind), QStringLiteral("Поверка и место прибора"));
+    const std::optional<TArchiveCheck> check = archive_->verify(&error);
+    ASSERT_TRUE(check) << error.toStdString();
+    EXPECT_EQ(check->brokenLink, QString());
+
+    // What was kept is not rewritten behind the trail's back.
+    DirectConnection direct(scratch_.location());
+    QSqlQuery rewrite(direct.database());
+    EXPECT_FALSE(rewrite.exec(QStringLiteral("UPDATE archive_instruments SET place = 'Склад 3'")));
+    EXPECT_FALSE(rewrite.exec(QStringLiteral("DELETE FROM archive_instruments")));
+    EXPECT_EQ(archive_->instrument(QStringLiteral("2400123"), &error), moved);
+}
+
 TEST_P(ArchiveTest, ADeletionRemovesTheRecordsAndKeepsTheTrail)
 {
     const QByteArray raw = makeLog(9, 300);
@@ -629,13 +676,43 @@ TEST_P(ArchiveTest, AnArchiveOfTheUnchainedSchemaIsChained)
     archive.reset();
 }
 
+// An archive from before the loggers' verifications gets their table and
+// keeps what it held.
+TEST_P(ArchiveTest, AnArchiveWithoutVerificationsGetsThem)
+{
+    const QByteArray raw = makeLog(14, 300);
+    ScratchArchive old(GetParam());
+    {
+        DirectConnection direct(old.location());
+        ASSERT_FALSE(MigrateArchiveSchema(direct.database(), TArchiveDialect::of(GetParam()), 4).isValid());
+        ASSERT_TRUE(AddEntryAsAnOlderProgram(direct, raw));
+        EXPECT_FALSE(direct.database().tables().contains(QStringLiteral("archive_instruments")));
+    }
+    std::unique_ptr<TArchive> archive = old.open();
+    ASSERT_TRUE(archive);
+    {
+        DirectConnection direct(old.location());
+        QSqlError versionError;
+        EXPECT_EQ(ArchiveSchemaVersionOf(direct.database(), &versionError), ArchiveSchemaVersion);
+    }
+    QString error;
+    const std::vector<TArchiveEntry> entries = archive->entries({}, &error);
+    ASSERT_EQ(entries.size(), 1u) << error.toStdString();
+    EXPECT_EQ(archive->rawRecords(entries[0].id, &error), raw) << error.toStdString();
+    const TInstrument instrument{QStringLiteral("512"), QDate(2026, 1, 10), QDate(2027, 1, 9), QString(), QString()};
+    ASSERT_TRUE(archive->setInstrument(QStringLiteral("2400123"), instrument, Inspector, &error))
+        << error.toStdString();
+    EXPECT_EQ(archive->instrument(QStringLiteral("2400123"), &error), instrument);
+    archive.reset();
+}
+
 TEST_P(ArchiveTest, AnEmptyDatabaseGetsTheWholeSchemaAndANewerOneIsRefused)
 {
     {
         DirectConnection direct(scratch_.location());
         QSqlError error;
         EXPECT_EQ(ArchiveSchemaVersionOf(direct.database(), &error), ArchiveSchemaVersion);
-        for (const char* table : {"archive_entries", "archive_raw_records", "archive_events"})
+        for (const char* table : {"archive_entries", "archive_raw_records", "archive_events", "archive_instruments"})
             EXPECT_TRUE(direct.database().tables().contains(QLatin1String(table))) << table;
         ASSERT_TRUE(direct.exec(QStringLiteral("INSERT INTO archive_schema_versions (version, applied_utc) "
                                                "VALUES (?, 0)"),
@@ -820,6 +897,9 @@ TEST(ArchiveRolesTest, TheDesksRoleReadsAddsAndRemovesOnly)
     ASSERT_TRUE(stored) << error.toStdString();
     EXPECT_TRUE(archive->rawRecords(stored->entryId, &error)) << error.toStdString();
     EXPECT_TRUE(archive->remove(stored->entryId, Inspector, &error)) << error.toStdString();
+    const TInstrument instrument{QStringLiteral("512"), QDate(2026, 1, 10), QDate(2027, 1, 9), QString(), QString()};
+    EXPECT_TRUE(archive->setInstrument(QStringLiteral("2400123"), instrument, Inspector, &error))
+        << error.toStdString();
 
     DirectConnection direct(asDesk);
     QSqlQuery query(direct.database());

@@ -115,7 +115,8 @@ void MonitorMenuTest::contextMenuOffersTheSameItems()
         if (!action->isSeparator())
             texts << action->text();
     QCOMPARE(texts, QStringList({QStringLiteral("Просмотр данных..."), QStringLiteral("Открыть файл..."),
-                                 QStringLiteral("Оповещения..."), QStringLiteral("Настройки...")}));
+                                 QStringLiteral("Прибор..."), QStringLiteral("Оповещения..."),
+                                 QStringLiteral("Настройки...")}));
     menuMonitor->hide();
 }
 
