@@ -154,11 +154,18 @@ void drawExcursions(PageFlow& flow, QPainter& painter, const TMetrology& metrolo
 {
     const int lineHeight = painter.fontMetrics().lineSpacing();
     const QStringList captions = ExcursionColumnCaptions();
-    const int columnWidth = flow.width() / int(captions.size());
+    // Each column as wide as its widest text and a gap; the last one takes the rest.
+    const QFontMetrics metrics = painter.fontMetrics();
+    QList<int> lefts{0};
+    for (const QString& sample : ExcursionColumnSamples())
+        lefts << lefts.last() + metrics.horizontalAdvance(sample) + 3 * metrics.averageCharWidth();
+    lefts << flow.width();
     const auto drawRow = [&](const QStringList& cells) {
         const int top = flow.place(lineHeight);
         for (int column = 0; column < cells.size(); ++column) {
-            painter.drawText(QRect(column * columnWidth, top, columnWidth, lineHeight),
+            // A row of one text, as "нет", runs across the page.
+            const int right = cells.size() == 1 ? flow.width() : lefts[column + 1];
+            painter.drawText(QRect(lefts[column], top, right - lefts[column], lineHeight),
                              Qt::AlignLeft | Qt::AlignVCenter, cells[column]);
         }
     };

@@ -313,6 +313,12 @@ QStringList ExcursionColumnCaptions()
             QStringLiteral("Длительность"), QStringLiteral("Экстремум")};
 }
 
+QStringList ExcursionColumnSamples()
+{
+    return {QStringLiteral("выше 106,7 кПа"), QStringLiteral("00:00:00 00.00.0000"),
+            QStringLiteral("00:00:00 00.00.0000"), QStringLiteral("Длительность")};
+}
+
 QStringList ExcursionRowTexts(const TListedExcursion& listed, const TUserLimits& limits,
                               const TCellFormatter& formatter)
 {

@@ -148,6 +148,8 @@ qint64 UnlistedExcursions(const TMetrology& metrology);
 // The excursion list's heading and columns, and one row of it as text.
 inline const QString ExcursionListTitle = QStringLiteral("Выходы за пределы");
 QStringList ExcursionColumnCaptions();
+// The widest text each column but the last holds, which the columns are sized by.
+QStringList ExcursionColumnSamples();
 QStringList ExcursionRowTexts(const TListedExcursion& listed, const TUserLimits& limits,
                               const TCellFormatter& formatter);
 // Said below the list when it is not whole: "Показаны первые 60000 выходов из 61234"; empty when whole.

@@ -80,8 +80,7 @@ void fitExcursionColumns(QTableView* list)
 {
     const QFontMetrics metrics(list->font());
     const int padding = 2 * metrics.averageCharWidth();
-    const QStringList samples{QStringLiteral("выше 106,7 кПа"), QStringLiteral("00:00:00 00.00.0000"),
-                              QStringLiteral("00:00:00 00.00.0000"), QStringLiteral("Длительность")};
+    const QStringList samples = ExcursionColumnSamples();
     for (int column = 0; column < samples.size(); ++column)
         list->setColumnWidth(column, metrics.horizontalAdvance(samples[column]) + padding);
     list->horizontalHeader()->setStretchLastSection(true);
