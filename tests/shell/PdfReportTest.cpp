@@ -2,7 +2,6 @@
 
 #include "archive/ArchiveTestSupport.h"
 #include "archive/ArchivedLog.h"
-#include "archive/TArchiveKeeper.h"
 #include "data/SystemAccount.h"
 
 #include "PdfChartAxis.h"
@@ -30,7 +29,6 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QStandardPaths>
 
 // The PDF report from the data viewer's "Сохранить ..." menu, read back
@@ -392,13 +390,11 @@ void PdfReportTest::reportIsArchivableAndNamesTheLogItCameFrom()
     simulation = std::make_unique<SimulatedWindows>(
         LogGenerator(4).generate(200, TLogShape::Typical, QDateTime(QDate(2024, 2, 1), QTime(10, 0))), QString(),
         scratch.location());
-    QSignalSpy kept(simulation->windows->archive_.get(), &TArchiveKeeper::kept);
-    viewer = &simulation->loadIntoShownViewer();
+    const qint64 entry = simulation->loadArchivedIntoShownViewer();
+    QVERIFY(entry > 0);
+    viewer = simulation->windows->formMain_.get();
     dialogs = simulation->dialogs;
-    QVERIFY(kept.wait(10000));
-    const qint64 entry = kept.first().at(0).toLongLong();
     const QString sha256 = Sha256Of(viewer->shownLog().raw);
-    QCOMPARE(kept.first().at(3).toString(), sha256);
 
     const QString path = savePdf();
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));

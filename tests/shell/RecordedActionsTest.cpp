@@ -7,7 +7,6 @@
 #include "ViewerControls.h"
 #include "settings/EraseQuestion.h"
 
-#include "archive/TArchiveKeeper.h"
 #include "data/LogGenerator.h"
 #include "device/RegisterMap.h"
 #include "reports/OutputFormats.h"
@@ -20,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTimeEdit>
 
 Q_DECLARE_METATYPE(TOutputKind)
@@ -75,10 +73,9 @@ void RecordedActionsTest::init()
     simulation = std::make_unique<SimulatedWindows>(
         LogGenerator(9).generate(300, TLogShape::Typical, QDateTime(QDate(2024, 5, 1), QTime(8, 0))), QString(),
         scratch->location());
-    QSignalSpy kept(simulation->windows->archive_.get(), &TArchiveKeeper::kept);
-    viewer = &simulation->loadIntoShownViewer();
-    QVERIFY(kept.wait(10000));
-    entryId = kept.first().at(0).toLongLong();
+    entryId = simulation->loadArchivedIntoShownViewer();
+    QVERIFY(entryId > 0);
+    viewer = simulation->windows->formMain_.get();
     loggerLabel = simulation->windows->connection_->deviceLabel();
     QCOMPARE(loggerLabel, simulation->logger->volumeLabel());
     reader = scratch->open();

@@ -98,10 +98,9 @@ void SigningTest::init()
     simulation = std::make_unique<SimulatedWindows>(
         LogGenerator(11).generate(240, TLogShape::Typical, QDateTime(QDate(2026, 3, 2), QTime(9, 0))), QString(),
         scratch->location());
-    QSignalSpy kept(simulation->windows->archive_.get(), &TArchiveKeeper::kept);
-    viewer = &simulation->loadIntoShownViewer();
-    QVERIFY(kept.wait(10000));
-    entryId = kept.first().at(0).toLongLong();
+    entryId = simulation->loadArchivedIntoShownViewer();
+    QVERIFY(entryId > 0);
+    viewer = simulation->windows->formMain_.get();
     reader = scratch->open();
     QVERIFY(reader);
 }

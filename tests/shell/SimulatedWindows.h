@@ -4,6 +4,7 @@
 #include "LoggerRequestsWait.h"
 #include "MonitorControls.h"
 
+#include "archive/TArchiveKeeper.h"
 #include "data/FolderVolumeSource.h"
 #include "device/SimulatedBackend.h"
 #include "device/SimulatedLogger.h"
@@ -15,6 +16,7 @@
 #include "shell/TLoggerConnection.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,15 @@ struct SimulatedWindows {
         QTest::qVerify(finishBackgroundJob(viewer), "finishBackgroundJob(viewer)", "the load did not end", __FILE__,
                        __LINE__);
         return viewer;
+    }
+
+    // The same, with an archive: waits for it to keep the log, and answers
+    // the entry holding it; 0 when it was not kept within ten seconds.
+    qint64 loadArchivedIntoShownViewer()
+    {
+        QSignalSpy kept(windows->archive_.get(), &TArchiveKeeper::kept);
+        loadIntoShownViewer();
+        return kept.wait(10000) ? kept.first().at(0).toLongLong() : 0;
     }
 
     // Another drive with the logger's label and its own data.log, found after
