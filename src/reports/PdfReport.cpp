@@ -237,15 +237,16 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
     // A report is filed for years: PDF/A-1b, its fonts embedded, its metadata
     // naming who made it and the log it came from, so that a filed report
     // can be traced to its record. It is made in memory, where its creation
-    // date is set to the metadata's own before it is written out.
+    // date is set to the metadata's own before it is written out (all but
+    // at a clock change, when the writer's own stays).
     QBuffer document;
     document.open(QIODevice::WriteOnly);
     QPdfWriter writer(&document);
     const QString documentTitle = QStringLiteral("Отчёт ") + header.deviceLabel;
-    const QDateTime madeUtc = QDateTime::currentDateTimeUtc();
+    const QDateTime made = QDateTime::currentDateTime();
     setUpPage(writer, QPageLayout::Portrait, documentTitle);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setDocumentXmpMetadata(ReportXmpMetadata(documentTitle, header, madeUtc));
+    writer.setDocumentXmpMetadata(ReportXmpMetadata(documentTitle, header, made));
     QPainter painter;
     if (!painter.begin(&writer))
         return fail(QStringLiteral("файл не открылся для записи"));
@@ -295,8 +296,7 @@ bool WritePdfReport(const TMeasurementStore& store, const TChart& chart, const T
     if (!painter.end())
         return fail(QStringLiteral("документ записан не полностью"));
     QByteArray bytes = document.data();
-    if (!StampCreationDate(bytes, madeUtc))
-        return fail(QStringLiteral("у документа нет даты создания"));
+    StampCreationDate(bytes, made);
     if (device.write(bytes) != bytes.size())
         return fail(device.errorString().isEmpty() ? QStringLiteral("документ записан не полностью")
                                                    : device.errorString());

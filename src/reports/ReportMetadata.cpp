@@ -1,10 +1,36 @@
 #include "reports/ReportMetadata.h"
 
+#include <cstdlib>
+
 namespace {
 
-// The PDF writer's form of a date in its information dictionary.
-const QByteArray CreationDateKey = QByteArrayLiteral("/CreationDate (D:");
-const QString PdfDateFormat = QStringLiteral("yyyyMMddHHmmss");
+const QByteArray CreationDateKey = QByteArrayLiteral("/CreationDate (");
+
+// The UTC offset of a local moment as "+03:00", or "Z" at UTC; `separator`
+// stands between the hours and the minutes, and PDF's form ends with it too.
+QString offsetText(const QDateTime& local, QChar separator, bool endsWithSeparator)
+{
+    const int offset = local.offsetFromUtc();
+    if (offset == 0)
+        return QStringLiteral("Z");
+    const int minutes = std::abs(offset) / 60;
+    const QChar zero(u'0');
+    return QStringLiteral("%1%2%3%4%5")
+        .arg(QChar(offset < 0 ? u'-' : u'+'))
+        .arg(minutes / 60, 2, 10, zero)
+        .arg(separator)
+        .arg(minutes % 60, 2, 10, zero)
+        .arg(endsWithSeparator ? QString(separator) : QString());
+}
+
+// The moment as the PDF writer writes its creation date: local time and its
+// offset, "D:20261212163534+03'00'".
+QByteArray pdfDate(const QDateTime& made)
+{
+    const QDateTime local = made.toLocalTime();
+    return (QStringLiteral("D:") + local.toString(QStringLiteral("yyyyMMddHHmmss")) + offsetText(local, u'\'', true))
+        .toLatin1();
+}
 
 QString xmlText(const QString& text)
 {
@@ -20,9 +46,10 @@ QString ReportSourceText(const TReportHeader& header)
     return QStringLiteral("Журнал: SHA-256 %1, %2").arg(header.recordsSha256, entry);
 }
 
-QByteArray ReportXmpMetadata(const QString& title, const TReportHeader& header, const QDateTime& madeUtc)
+QByteArray ReportXmpMetadata(const QString& title, const TReportHeader& header, const QDateTime& made)
 {
-    const QString made = madeUtc.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    const QDateTime local = made.toLocalTime();
+    const QString madeText = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + offsetText(local, u':', false);
     const QString xmp =
         QStringLiteral(
             "<?xpacket begin='\uFEFF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
@@ -44,16 +71,19 @@ QByteArray ReportXmpMetadata(const QString& title, const TReportHeader& header, 
             "</x:xmpmeta>\n"
             "<?xpacket end='w'?>")
             .arg(xmlText(title), xmlText(header.author), xmlText(ReportSourceText(header)),
-                 xmlText(header.recordsSha256), made, QString::fromLatin1(qVersion()));
+                 xmlText(header.recordsSha256), madeText, QString::fromLatin1(qVersion()));
     return xmp.toUtf8();
 }
 
-bool StampCreationDate(QByteArray& pdf, const QDateTime& madeUtc)
+bool StampCreationDate(QByteArray& pdf, const QDateTime& made)
 {
     const qsizetype at = pdf.indexOf(CreationDateKey);
-    const QByteArray date = madeUtc.toUTC().toString(PdfDateFormat).toLatin1();
     const qsizetype start = at + CreationDateKey.size();
-    if (at < 0 || start + date.size() + 2 > pdf.size() || pdf.mid(start + date.size(), 2) != "Z)")
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf(')', start);
+    const QByteArray date = pdfDate(made);
+    // Of another length only when the offset changed in between, as at a
+    // clock change: then the writer's own date stays.
+    if (end < 0 || end - start != date.size())
         return false;
     pdf.replace(start, date.size(), date);
     return true;

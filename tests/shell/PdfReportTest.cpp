@@ -1,18 +1,18 @@
 #include "KorviTestMain.h"
 
-#include "archive/ArchiveTestSupport.h"
-#include "archive/ArchivedLog.h"
-#include "data/SystemAccount.h"
-
+#include "EnvironmentChange.h"
 #include "PdfChartAxis.h"
 #include "SimulatedWindows.h"
 #include "ViewerControls.h"
+#include "archive/ArchiveTestSupport.h"
 
+#include "archive/ArchivedLog.h"
 #include "chart/TChart.h"
 #include "data/CellFormatter.h"
 #include "data/LogGenerator.h"
 #include "data/MeasurementStore.h"
 #include "data/RowSpanView.h"
+#include "data/SystemAccount.h"
 #include "data/Timestamp.h"
 #include "reports/DatedFileName.h"
 #include "reports/Statistics.h"
@@ -29,7 +29,10 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <ctime>
 
 // The PDF report from the data viewer's "Сохранить ..." menu, read back
 // with poppler's tools: its text, its page count and its first page.
@@ -382,9 +385,14 @@ void PdfReportTest::periodReportCoversOnlyThePeriodsRows()
 
 // A filed report is PDF/A-1b with its fonts embedded, and it names the log
 // it came from, on its first page and in its metadata: the SHA-256 of the
-// log's records and the archive's entry that holds them.
+// log's records and the archive's entry that holds them. Made where the
+// clock is not at UTC, as its users' are, its two creation dates agree.
 void PdfReportTest::reportIsArchivableAndNamesTheLogItCameFrom()
 {
+    // The zone is read again once the variable is put back, after the change ends.
+    const auto zoneRestored = qScopeGuard([] { ::tzset(); });
+    const EnvironmentChange moscow("TZ", "Europe/Moscow");
+    ::tzset();
     ScratchArchive scratch(TArchiveLocation::Engine::Sqlite);
     QVERIFY2(scratch.unavailable().isEmpty(), qPrintable(scratch.unavailable()));
     simulation = std::make_unique<SimulatedWindows>(
@@ -410,9 +418,16 @@ void PdfReportTest::reportIsArchivableAndNamesTheLogItCameFrom()
     const QRegularExpressionMatch created =
         QRegularExpression(QStringLiteral("xmp:CreateDate=\"([^\"]+)\"")).match(metadata);
     QVERIFY(created.hasMatch());
+    QVERIFY2(created.captured(1).endsWith(QStringLiteral("+03:00")), qPrintable(created.captured(1)));
     const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+") + created.captured(1))),
-             qPrintable(info));
+    const QRegularExpressionMatch infoDate =
+        QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(info);
+    QVERIFY2(infoDate.hasMatch(), qPrintable(info));
+    // poppler gives a whole hour's offset as "+03".
+    QString infoMoment = infoDate.captured(1);
+    if (infoMoment.contains(QRegularExpression(QStringLiteral("[+-]\\d\\d$"))))
+        infoMoment += QStringLiteral(":00");
+    QCOMPARE(QDateTime::fromString(infoMoment, Qt::ISODate), QDateTime::fromString(created.captured(1), Qt::ISODate));
     // Every font is embedded: a line of pdffonts ends "emb sub uni object ID", emb being "yes".
     const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
     QVERIFY(!fonts.isEmpty());
