@@ -40,6 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 Watches the logger's live readings, loads its log from its drive, shows it as
 a chart and a table with statistics, writes spreadsheet and PDF reports, keeps
 every log in an archive and configures the logger. The screens are in Russian.")
+# Debian's rules for a binary package: the program stripped of its symbols,
+# the folders rwxr-xr-x whatever the umask of the build.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
