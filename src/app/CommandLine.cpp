@@ -73,6 +73,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             line.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            line.version = true;
         } else if (argument == QLatin1String("--allow-truncated")) {
             line.allowTruncated = true;
         } else if (argument == QLatin1String("--simulate")) {
@@ -157,13 +159,13 @@ QString CommandLine::usage()
     }
     return QStringLiteral(
                "Usage: korvi-monitor [--simulate[=FILE]] [--simulate-readings=SCRIPT] [LOG]\n"
-               "       korvi-monitor --export LOG%1 [--allow-truncated]\n"
-               "       korvi-monitor [--archive=URL] --archive-import DIR | --archive-list\n"
-               "       korvi-monitor [--archive=URL] --archive-export ID%1\n"
-               "       korvi-monitor [--archive=URL] --archive-verify\n"
-               "       korvi-monitor [--archive=URL] --archive-events [--device LABEL] [--since DATE]\n"
-               "       korvi-monitor [--archive=URL] --archive-backup FILE\n"
-               "       korvi-monitor [--archive=URL] --archive-password\n"
+               "   or: korvi-monitor --export LOG%1 [--allow-truncated]\n"
+               "   or: korvi-monitor [--archive=URL] --archive-import DIR | --archive-list\n"
+               "   or: korvi-monitor [--archive=URL] --archive-export ID%1\n"
+               "   or: korvi-monitor [--archive=URL] --archive-verify\n"
+               "   or: korvi-monitor [--archive=URL] --archive-events [--device LABEL] [--since DATE]\n"
+               "   or: korvi-monitor [--archive=URL] --archive-backup FILE\n"
+               "   or: korvi-monitor [--archive=URL] --archive-password\n"
                "Companion of the KORVI USB temperature, humidity and pressure logger.\n"
                "\n"
                "  --simulate          run with a simulated logger instead of USB hardware\n"
@@ -193,8 +195,14 @@ QString CommandLine::usage()
                "  --archive-password  keep the server's password, read from standard input, in the\n"
                "                      desktop's secret store\n"
                "  --allow-truncated   export the first %3 records of a log longer than that\n"
-               "  --help              show this text and exit\n")
+               "  --help              show this text and exit\n"
+               "  --version           show the program's version and exit\n")
         .arg(outputUsage, outputLines)
         .arg(LoadRecordLimit)
         .arg(PassedLibpqParameters().join(QStringLiteral(", ")));
+}
+
+QString CommandLine::versionLine()
+{
+    return QStringLiteral("korvi-monitor " KORVI_VERSION);
 }

@@ -33,6 +33,7 @@ struct CommandLine {
     // log longer than one load without writing 64 MB.
     qint64 recordLimit = LoadRecordLimit;
     bool help = false;
+    bool version = false;  // --version: print the program's version and exit
     QString error;         // non-empty when the arguments could not be understood
 
     bool exports() const { return !exportLog.isEmpty(); }
@@ -48,4 +49,6 @@ struct CommandLine {
 
     static CommandLine parse(const QStringList& arguments);
     static QString usage();
+    // "korvi-monitor 1.0": the name and the version the build was made as.
+    static QString versionLine();
 };

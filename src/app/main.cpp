@@ -46,6 +46,10 @@ int main(int argc, char** argv)
         out << CommandLine::usage();
         return commandLine.help ? 0 : 1;
     }
+    if (commandLine.version) {
+        QTextStream(stdout) << CommandLine::versionLine() << '\n';
+        return 0;
+    }
 
     if (commandLine.exports() || commandLine.archiveCommand()) {
         IgnoreBrokenPipes();

@@ -176,3 +176,13 @@ TEST(CommandLine, ScriptedReadingsGoWithTheSimulatedLogger)
     EXPECT_EQ(line.simulatedReadings, QStringLiteral("/tmp/fridge warms.txt"));
     EXPECT_TRUE(CommandLine::parse({"korvi-monitor", "--simulate-readings=r.txt"}).simulate);
 }
+
+TEST(CommandLine, TheVersionIsAskedAloneOrBesideOtherOptions)
+{
+    EXPECT_TRUE(CommandLine::parse({"korvi-monitor", "--version"}).version);
+    EXPECT_FALSE(CommandLine::parse({"korvi-monitor", "--simulate"}).version);
+    const CommandLine line = CommandLine::parse({"korvi-monitor", "--version", "--simulate"});
+    EXPECT_TRUE(line.error.isEmpty());
+    EXPECT_TRUE(line.version);
+    EXPECT_TRUE(CommandLine::usage().contains("--version"));
+}
