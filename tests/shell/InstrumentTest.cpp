@@ -110,6 +110,8 @@ private:
     // archive, an SQLite one unless the test made another.
     void start(const QByteArray& log = QByteArray(160, '\0'));
     TInstrumentDialog* openFrom(QWidget& window, QAction* item);
+    // Plugs the logger in, shows the monitor and opens "Прибор..." from its menu.
+    TInstrumentDialog* openFromConnectedMonitor();
     QAction* monitorItem() const
     {
         return windows().formRead_->findChild<QAction*>(QStringLiteral("ActionInstrument"));
@@ -154,6 +156,13 @@ TInstrumentDialog* InstrumentTest::openFrom(QWidget& window, QAction* item)
     return dialog;
 }
 
+TInstrumentDialog* InstrumentTest::openFromConnectedMonitor()
+{
+    simulation->connectLogger();
+    windows().formRead_->show();
+    return openFrom(*windows().formRead_, monitorItem());
+}
+
 std::optional<TInstrument> InstrumentTest::kept(const QString& label)
 {
     const std::unique_ptr<TArchive> reader = scratch->open();
@@ -184,10 +193,8 @@ void InstrumentTest::theMonitorKeepsTheConnectedLoggersVerification()
     if (!scratch->unavailable().isEmpty())
         QSKIP(qPrintable(scratch->unavailable()));
     start();
-    simulation->connectLogger();
     TFormRead& monitor = *windows().formRead_;
-    monitor.show();
-    TInstrumentDialog* dialog = openFrom(monitor, monitorItem());
+    TInstrumentDialog* dialog = openFromConnectedMonitor();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Прибор № ") + label());
     fillIn(*dialog, Fridge);
@@ -219,10 +226,7 @@ void InstrumentTest::theMonitorKeepsTheConnectedLoggersVerification()
 void InstrumentTest::aVerificationEndingBeforeItWasMadeIsRefused()
 {
     start();
-    simulation->connectLogger();
-    TFormRead& monitor = *windows().formRead_;
-    monitor.show();
-    TInstrumentDialog* dialog = openFrom(monitor, monitorItem());
+    TInstrumentDialog* dialog = openFromConnectedMonitor();
     QVERIFY(dialog);
     TypedInstrument backwards = Fridge;
     backwards.validUntil = QStringLiteral("01.02.2026");
@@ -248,10 +252,7 @@ void InstrumentTest::aChangeTheArchiveRefusesKeepsTheDialogSayingWhy()
     QVERIFY(DirectConnection(scratch->location())
                 .exec(QStringLiteral("CREATE TRIGGER no_instruments BEFORE INSERT ON archive_instruments "
                                      "BEGIN SELECT RAISE(ABORT, 'no instruments today'); END")));
-    simulation->connectLogger();
-    TFormRead& monitor = *windows().formRead_;
-    monitor.show();
-    TInstrumentDialog* dialog = openFrom(monitor, monitorItem());
+    TInstrumentDialog* dialog = openFromConnectedMonitor();
     QVERIFY(dialog);
     fillIn(*dialog, Fridge);
     clickOk(*dialog);
